@@ -1,0 +1,91 @@
+#include "lookup/results_page.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Cuts `r` before the first occurrence of `marker`, when it holds one.
+void CutBefore(std::string& r, std::string_view marker) {
+    const std::size_t at = r.find(marker);
+    if (at != std::string::npos) r.resize(at);
+}
+
+}  // namespace
+
+std::string_view PageText(std::string_view fileBytes) {
+    return fileBytes.substr(0, fileBytes.find('\0'));
+}
+
+std::string ExtractContactDomain(std::string_view text, std::string_view serviceDomain) {
+    const std::size_t m = text.find("mailto:");
+    if (m == npos) return {};
+    const std::size_t a = text.find('@', m + 7);
+    if (a == npos) return {};
+    // A CR or LF also ends the domain: it must not add header lines of the
+    // page's choosing to the complaint.
+    const std::size_t end = text.find_first_of("\"\r\n", a + 1);
+    const std::string_view domain = text.substr(a, end == npos ? npos : end - a);
+    if (domain.size() == serviceDomain.size() + 1 && domain.substr(1) == serviceDomain) return {};
+    return std::string(domain);
+}
+
+std::string ExtractResultsText(std::string_view text, std::string_view serviceDomain) {
+    std::string r;
+    const std::size_t size = text.size();
+
+    // Title: from 16 bytes after the title marker (byte 15 without one) up to
+    // the next "<", which the record body search then starts after.
+    const std::size_t f = text.find("<FONT SIZE=");
+    const std::size_t i = f == npos ? 15 : f + 16;
+    std::size_t d = npos;
+    if (i < size) {
+        const std::size_t t = text.find('<', i);
+        r.append(text.substr(i, t == npos ? npos : t - i));
+        if (t != npos) d = text.find("<DL>", t + 1);
+    }
+    r += "\r\n";
+
+    // Record body: bytes outside tags are copied; a few whole tags break the
+    // line or end the body.
+    std::size_t j = d == npos ? 3 : d + 4;
+    while (j < size) {
+        if (text[j] != '<') {
+            const std::size_t lt = text.find('<', j);
+            const std::size_t run = lt == npos ? size - j : lt - j;
+            r.append(text.substr(j, run));
+            j += run;
+            continue;
+        }
+        const std::size_t gt = text.find('>', j + 1);
+        if (gt == npos) break;
+        const std::string_view tag = text.substr(j, gt + 1 - j);
+        j = gt + 1;
+        if (tag == "<BR>" || tag == "<DD>" || tag == "<TD>" || tag == "</P>") {
+            r += "\r\n";
+        } else if (tag == "</DL>" || tag == "</PRE>") {
+            break;
+        }
+    }
+
+    CutBefore(r, "Name Servers:");
+    CutBefore(r, "Information Source:");
+
+    // Blank the service's own domain, left to right without overlap; the
+    // text keeps its length.
+    if (!serviceDomain.empty()) {
+        for (std::size_t at = r.find(serviceDomain); at != std::string::npos;
+             at = r.find(serviceDomain, at + serviceDomain.size())) {
+            r.replace(at, serviceDomain.size(), serviceDomain.size(), ' ');
+        }
+    }
+
+    // Repair CR LF LF space into CR LF CR LF, searching on from the repaired
+    // line break so that runs of them are repaired too.
+    for (std::size_t h = r.find("\r\n\n "); h != std::string::npos; h = r.find("\r\n\n ", h + 2)) {
+        r[h + 2] = '\r';
+        r[h + 3] = '\n';
+    }
+    return r;
+}
