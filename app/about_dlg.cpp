@@ -4,8 +4,8 @@
 #include "res/resource.h"
 #include "res/resources.h"
 
-CAboutDlg::CAboutDlg(QWidget* parent)
-    : platform::Dialog(res::FindDialogTemplate(IDD_ABOUT_DIALOG), parent) {}
+CAboutDlg::CAboutDlg(platform::Env& env, QWidget* parent)
+    : platform::Dialog(res::FindDialogTemplate(IDD_ABOUT_DIALOG), parent), m_env(env) {}
 
 std::span<const platform::Dialog::CommandEntry> CAboutDlg::Commands() const {
     static const CommandEntry kCommands[] = {
@@ -15,5 +15,5 @@ std::span<const platform::Dialog::CommandEntry> CAboutDlg::Commands() const {
 }
 
 void CAboutDlg::OnDonationware() {
-    RunLaunch(DonationwareLaunch());
+    RunLaunch(DonationwareLaunch(), m_env);
 }

@@ -3,16 +3,16 @@
 #include "app/about_dlg.h"
 #include "app/launches.h"
 #include "app/trace_dlg.h"
-#include "lookup/web_addresses.h"
-#include "platform/shell.h"
+#include "platform/services/shell.h"
 #include "res/resource.h"
+
+const char kHomePage[] = BRINDLE_HOME_PAGE;
 
 Launch TutorialLaunch() {
     return {"hh.exe", "Brindle.chm::/step1.htm"};
 }
 Launch WebsiteLaunch() {
-    // The constant is built from a string literal, so it ends in a zero byte.
-    return {web::kHomePage.data(), ""};
+    return {kHomePage, ""};
 }
 Launch HelpFileLaunch() {
     return {"Brindle.chm", ""};
@@ -21,18 +21,13 @@ Launch DonationwareLaunch() {
     return {"hh.exe", "Brindle.chm::/donationware.htm"};
 }
 
-void RunLaunch(const Launch& launch) {
-    platform::ShellExecute("open", launch.file, launch.parameters, "", platform::SW_SHOWMAXIMIZED);
-}
-
-void AppendAboutEntry(platform::SystemMenu* menu, const std::string& text) {
-    if (menu == nullptr || text.empty()) return;
-    menu->AppendSeparator();
-    menu->AppendItem(IDM_ABOUT, text);
+void RunLaunch(const Launch& launch, platform::Env& env) {
+    platform::ShellExecute("open", launch.file, launch.parameters, "", platform::SW_SHOWMAXIMIZED,
+                           env);
 }
 
 void CTraceDlg::OnAbout() {
-    CAboutDlg dlg;
+    CAboutDlg dlg(m_env);
     dlg.DoModal();
 }
 
@@ -45,14 +40,14 @@ void CTraceDlg::OnSysCommand(unsigned id) {
 }
 
 void CTraceDlg::OnTutorial() {
-    RunLaunch(TutorialLaunch());
+    RunLaunch(TutorialLaunch(), m_env);
 }
 void CTraceDlg::OnWebsite() {
-    RunLaunch(WebsiteLaunch());
+    RunLaunch(WebsiteLaunch(), m_env);
 }
 void CTraceDlg::OnHelpFile() {
-    RunLaunch(HelpFileLaunch());
+    RunLaunch(HelpFileLaunch(), m_env);
 }
 void CTraceDlg::OnDonationware() {
-    RunLaunch(DonationwareLaunch());
+    RunLaunch(DonationwareLaunch(), m_env);
 }

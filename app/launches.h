@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "platform/services/env.h"
 
 // What the launch buttons hand to the desktop shell. Each launch is one open
 // request, shown maximised, whose outcome is not looked at.
@@ -9,16 +9,14 @@ struct Launch {
     const char* parameters;
 };
 
+// The maker's home page, which the Website button opens. Fixed when the
+// program is built.
+extern const char kHomePage[];
+
 Launch TutorialLaunch();
 Launch WebsiteLaunch();
 Launch HelpFileLaunch();
 Launch DonationwareLaunch();
 
-void RunLaunch(const Launch& launch);
-
-// Appends the About entry to a system menu: a separator and `text` with the
-// command value IDM_ABOUT, or nothing at all when `text` is empty.
-namespace platform {
-class SystemMenu;
-}
-void AppendAboutEntry(platform::SystemMenu* menu, const std::string& text);
+// Hands `launch` to the desktop shell through `env`; the outcome is not looked at.
+void RunLaunch(const Launch& launch, platform::Env& env);

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "app/trace_app.h"
-#include "platform/app_name.h"
+#include "platform/services/app_name.h"
 
 int main(int, char** argv) {
     // The program reads no command line: the toolkit sees only the program's name.

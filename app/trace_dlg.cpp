@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "app/launches.h"
+#include "app/about_menu.h"
+#include "platform/ui/icon.h"
 #include "res/resource.h"
 #include "res/resources.h"
 
@@ -12,8 +13,8 @@ QPoint MinimizedIconOrigin(int clientWidth, int clientHeight, int iconWidth, int
     return {(clientWidth - iconWidth + 1) / 2, (clientHeight - iconHeight + 1) / 2};
 }
 
-CTraceDlg::CTraceDlg(QWidget* parent)
-    : platform::Dialog(res::FindDialogTemplate(IDD_TRACE_DIALOG), parent) {
+CTraceDlg::CTraceDlg(platform::Env& env, QWidget* parent)
+    : platform::Dialog(res::FindDialogTemplate(IDD_TRACE_DIALOG), parent), m_env(env) {
     if (const platform::IconResource* icon = res::FindIcon(IDI_APP)) {
         m_hIcon = platform::MakeIcon(*icon);
     }

@@ -6,11 +6,10 @@
 #include <span>
 #include <string>
 
-#include "platform/dialog.h"
-
-inline constexpr int MAX_ROUTES = 20;
-
-using RouteTable = std::array<std::string, MAX_ROUTES>;
+#include "platform/services/env.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/dialog.h"
+#include "route/route_table.h"
 
 // Where the icon of the minimised window is drawn: centred in the client
 // area, each coordinate (client - icon + 1) / 2 with the division truncating
@@ -22,7 +21,8 @@ QPoint MinimizedIconOrigin(int clientWidth, int clientHeight, int iconWidth, int
 class CTraceDlg : public platform::Dialog {
     Q_OBJECT
 public:
-    explicit CTraceDlg(QWidget* parent = nullptr);
+    // Every command works through `env`: the real system, or a test's wrapper.
+    explicit CTraceDlg(platform::Env& env = platform::Env::Default(), QWidget* parent = nullptr);
 
     // The image shown while the minimised window is dragged.
     QIcon OnQueryDragIcon() const { return m_hIcon; }
@@ -33,6 +33,7 @@ public:
     const std::string& source() const { return m_strSource; }
     const std::string& results() const { return m_strResults; }
     const platform::ComboBox& routeList() const { return m_routeCombo; }
+    platform::Env& env() const { return m_env; }
 
 protected:
     std::span<const CommandEntry> Commands() const override;
@@ -49,6 +50,9 @@ protected:
     void OnClearText();
     // lookup/
     void OnCheckIp();
+    // Reads the results file back, deletes it, and sets the contact domain
+    // and the results text from its page (see ReadResultsFile), then shows
+    // them. The busy cursor is up meanwhile.
     void ParseResults();
     // complaint/
     void OnSendComplaint();
@@ -59,6 +63,7 @@ protected:
     void OnHelpFile();
     void OnDonationware();
 
+    platform::Env& m_env;
     std::string m_strContact;
     RouteTable m_routes;
     platform::ComboBox m_routeCombo;

@@ -5,6 +5,7 @@
 
 #include "bench/support/bench_inputs.h"
 #include "complaint/complaint_message.h"
+#include "complaint/write_complaint.h"
 
 namespace {
 

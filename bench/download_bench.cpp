@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "bench/support/bench_inputs.h"
-#include "lookup/lookup_download.h"
-#include "lookup/lookup_fetch.h"
-#include "platform/internet.h"
+#include "lookup/page_lines.h"
+#include "lookup/query_url.h"
+#include "lookup/fetch_results.h"
+#include "platform/services/internet.h"
 
 extern char** environ;
 

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "bench/support/bench_inputs.h"
-#include "lookup/lookup_download.h"
-#include "lookup/lookup_fetch.h"
+#include "lookup/page_lines.h"
+#include "lookup/query_url.h"
+#include "lookup/fetch_results.h"
 #include "lookup/results_page.h"
-#include "platform/file.h"
+#include "platform/services/file.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ const bool kRows = [] {
                         at += count;
                         return count;
                     },
-                    file);
+                    [&file](std::string_view lines) { file.Write(lines.data(), lines.size()); });
                 file.Close();
             }
             CountBytes(state, page.size());

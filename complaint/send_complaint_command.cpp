@@ -2,8 +2,9 @@
 // open it in the user's mail program.
 #include "app/trace_dlg.h"
 #include "complaint/complaint_message.h"
-#include "platform/message_box.h"
-#include "platform/shell.h"
+#include "complaint/write_complaint.h"
+#include "platform/services/shell.h"
+#include "platform/ui/message_box.h"
 
 void CTraceDlg::OnSendComplaint() {
     UpdateData(true);
@@ -16,6 +17,6 @@ void CTraceDlg::OnSendComplaint() {
                                    "ISP via phone, fax or postal mail address.");
         return;
     }
-    if (!WriteComplaint(m_strContact, m_strSource)) return;
-    platform::ShellExecute("open", kComplaintFileName, "", "", platform::SW_SHOWNORMAL);
+    if (!WriteComplaint(m_strContact, m_strSource, m_env)) return;
+    platform::ShellExecute("open", kComplaintFileName, "", "", platform::SW_SHOWNORMAL, m_env);
 }

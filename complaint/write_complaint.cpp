@@ -1,16 +1,20 @@
-#include "complaint/complaint_message.h"
-#include "platform/file.h"
+#include "complaint/write_complaint.h"
 
-bool WriteComplaint(const std::string& contact, const std::string& source) {
-    platform::File file;
+#include "complaint/complaint_message.h"
+#include "platform/services/file.h"
+
+bool WriteComplaint(const std::string& contact, const std::string& source, platform::Env& env) {
+    platform::File file(env);
     if (!file.Open(kComplaintFileName, platform::File::Mode::kCreateWrite)) return false;
-    // The source is written from where it lies; a large message is not
-    // copied into the pieces.
-    const std::vector<std::string> pieces = ComplaintPieces(contact, std::string());
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const std::string& piece = i == kSourcePiece ? source : pieces[i];
-        if (!piece.empty()) file.Write(piece.data(), piece.size());
+    // Each piece is one write, so a full disk leaves whole pieces before the
+    // one that failed. The source is written from where it lies: a large
+    // message is not copied.
+    for (const std::string& piece : ComplaintHeadPieces(contact)) {
+        file.Write(piece.data(), piece.size());
     }
+    if (!source.empty()) file.Write(source.data(), source.size());
+    const std::string_view tail = ComplaintTail();
+    file.Write(tail.data(), tail.size());
     file.Close();
     return true;
 }

@@ -9,8 +9,8 @@
 
 #include "fuzz/check.h"
 #include "fuzz/qt_app.h"
-#include "platform/codepage.h"
-#include "platform/edit_box.h"
+#include "platform/ui/codepage.h"
+#include "platform/ui/edit_box.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 #include "complaint/complaint_message.h"
+#include "complaint/write_complaint.h"
 #include "fuzz/check.h"
 
 namespace {
@@ -45,23 +45,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string contact = provider.ConsumeRandomLengthString(200);
     const std::string source = provider.ConsumeRemainingBytesAsString();
 
-    const std::vector<std::string> pieces = ComplaintPieces(contact, source);
-    const std::string domain = contact.substr(0, contact.find_first_of("\r\n"));
-    FUZZ_CHECK(pieces.size() == 8);
-    std::string whole;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        FUZZ_CHECK(k == 6 || !pieces[k].empty());
-        whole += pieces[k];
+    // What of the contact may stand in the header: everything before the
+    // first line break, taken byte by byte.
+    std::string domain;
+    for (const char c : contact) {
+        if (c == '\r' || c == '\n') break;
+        domain += c;
     }
+    const std::string head = ComplaintHead(contact);
+    const std::string whole = head + source + std::string(ComplaintTail());
     FUZZ_CHECK(whole.size() == 360 + 2 * domain.size() + source.size());
-    FUZZ_CHECK(pieces[0] == "To: abuse" + domain + "\r\n");
-    FUZZ_CHECK(pieces[1] == "CC: postmaster" + domain + "\r\n");
-    FUZZ_CHECK(pieces[6] == source);
+    FUZZ_CHECK(head.starts_with("To: abuse" + domain + "\r\nCC: postmaster" + domain + "\r\n"));
     // The header ends at the first empty line, and the page chose none of it
     // beyond the two address lines' domains.
-    const std::string header = pieces[0] + pieces[1] + pieces[2] + pieces[3];
-    FUZZ_CHECK(header.find("\r\n\r\n") == header.size() - 4);
+    const std::size_t headerEnd = head.find("\r\n\r\n");
+    FUZZ_CHECK(headerEnd != std::string::npos);
+    const std::string header = head.substr(0, headerEnd + 4);
     FUZZ_CHECK(std::count(header.begin(), header.end(), '\n') == 6);
+    FUZZ_CHECK(std::count(header.begin(), header.end(), '\r') == 6);
 
     FUZZ_CHECK(WriteComplaint(contact, source));
     FUZZ_CHECK(ReadFile(kComplaintFileName) == whole);

@@ -2,13 +2,15 @@
 // taken at random moments, as the lookup download reads it.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/check.h"
-#include "lookup/lookup_download.h"
+#include "lookup/fetch_results.h"
+#include "lookup/page_lines.h"
 
 namespace {
 
@@ -79,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (HoldsEndMarker(l)) break;
         content += l + "\r\n";
     }
-    FUZZ_CHECK(ResultsFileContent(body) == content);
+    std::size_t at = 0;
+    std::string saved;
+    SavePageLines(
+        [&](char* buffer, std::size_t n) {
+            n = std::min(n, body.size() - at);
+            body.copy(buffer, n, at);
+            at += n;
+            return n;
+        },
+        [&](std::string_view lines) { saved += lines; });
+    FUZZ_CHECK(saved == content);
     return 0;
 }

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "app/trace_dlg.h"
-#include "lookup/lookup_download.h"
-#include "lookup/lookup_fetch.h"
-#include "lookup/results_page.h"
-#include "platform/app_name.h"
-#include "platform/busy_cursor.h"
-#include "platform/file.h"
-#include "platform/internet.h"
-#include "platform/message_box.h"
+#include "lookup/fetch_results.h"
+#include "lookup/parse_results.h"
+#include "lookup/query_url.h"
+#include "platform/services/app_name.h"
+#include "platform/services/internet.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/message_box.h"
 
 void CTraceDlg::OnCheckIp() {
     m_strContact.clear();
@@ -22,7 +21,7 @@ void CTraceDlg::OnCheckIp() {
     }
     UpdateData(false);
 
-    platform::InternetSession internet = platform::InternetOpenA(platform::AppName());
+    platform::InternetSession internet = platform::InternetOpenA(platform::AppName(), m_env);
     std::string url;
     {
         platform::BusyCursor busy;
@@ -33,29 +32,19 @@ void CTraceDlg::OnCheckIp() {
         url = BuildLookupUrl(m_routes[static_cast<std::size_t>(k)]);
         if (ProbeUpgradeNotice(internet)) url = web::UpgradeNoticeUrl();
     }
-    FetchResults(internet, url);
+    // The pointer is busy only while a line is written.
+    FetchResults(internet, url, m_env, [](const std::function<void()>& write) {
+        platform::BusyCursor busy;
+        write();
+    });
     platform::InternetCloseHandle(internet);
     ParseResults();
 }
 
 void CTraceDlg::ParseResults() {
     platform::BusyCursor busy;
-    std::string contact;
-    std::string results;
-    platform::File file;
-    // Only our own working file is read: a link planted under its name is
-    // not followed, as the download did not write through it either.
-    if (file.Open(kResultsFileName, platform::File::Mode::kReadNoLink)) {
-        std::string bytes = platform::File::AllocateBuffer(file.GetLength());
-        bytes.resize(file.Read(bytes.data(), bytes.size()));
-        file.Close();
-        // The file is gone before its text is looked at.
-        platform::File::Remove(kResultsFileName);
-        const std::string_view text = PageText(bytes);
-        contact = ExtractContactDomain(text);
-        results = ExtractResultsText(text);
-    }
-    m_strContact = std::move(contact);
-    m_strResults = std::move(results);
+    ParsedResults parsed = ReadResultsFile(m_env);
+    m_strContact = std::move(parsed.contact);
+    m_strResults = std::move(parsed.results);
     UpdateData(false);
 }

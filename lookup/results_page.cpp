@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "lookup/contact_domain.h"
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -41,10 +43,9 @@ std::string ExtractContactDomain(std::string_view text, std::string_view service
     if (m == npos) return {};
     const std::size_t a = text.find('@', m + 7);
     if (a == npos) return {};
-    // A CR or LF also ends the domain: it must not add header lines of the
-    // page's choosing to the complaint.
-    const std::size_t end = text.find_first_of("\"\r\n", a + 1);
-    const std::string_view domain = text.substr(a, end == npos ? npos : end - a);
+    const std::size_t quote = text.find('"', a + 1);
+    const std::string_view domain =
+        ContactDomainLine(text.substr(a, quote == npos ? npos : quote - a));
     if (domain.size() == serviceDomain.size() + 1 && domain.substr(1) == serviceDomain) return {};
     return std::string(domain);
 }

@@ -6,7 +6,6 @@ constinit const std::string_view kLookupHost = BRINDLE_LOOKUP_HOST;
 constinit const std::string_view kServiceDomain = BRINDLE_SERVICE_DOMAIN;
 constinit const std::string_view kPartnerName = BRINDLE_PARTNER_NAME;
 constinit const std::string_view kPartnerPage = BRINDLE_PARTNER_PAGE;
-constinit const std::string_view kHomePage = BRINDLE_HOME_PAGE;
 constinit const std::string_view kMakerHost = BRINDLE_MAKER_HOST;
 
 std::string UpgradeNoticeUrl() {

@@ -18,8 +18,6 @@ extern const std::string_view kPartnerName;
 // The absolute "http://" address of the partner page, sent (encoded) after
 // "&linkurl=" with every query.
 extern const std::string_view kPartnerPage;
-// The maker's home page, which the Website button opens.
-extern const std::string_view kHomePage;
 // The maker's web host, which publishes the upgrade notice page.
 extern const std::string_view kMakerHost;
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/dialog_template.h"
+#include "platform/ui/dialog_template.h"
 #include "res/resource.h"
 
 namespace res {

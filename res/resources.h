@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "platform/ui/dialog_template.h"
 
 namespace res {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/trace_dlg.h"
-#include "platform/file.h"
-#include "platform/file_dialog.h"
+#include "platform/services/file.h"
+#include "platform/ui/file_dialog.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ constexpr char kMessageFilter[] = "E-mail messages (*.eml,*.msg)|*.eml; *.msg|";
 void CTraceDlg::OnOpen() {
     const std::optional<std::string> path = platform::ShowOpenFileDialog(this, kMessageFilter);
     if (!path) return;
-    platform::File file;
+    platform::File file(m_env);
     if (!file.Open(*path, platform::File::Mode::kRead)) return;
 
     // The text is built aside, so a failed read leaves the dialog as it was.
-    std::string text = platform::File::AllocateBuffer(file.GetLength());
+    std::string text = file.AllocateBuffer(file.GetLength());
     text.resize(file.Read(text.data(), text.size()));
     // The message ends at its first zero byte.
     text.resize(std::min(text.find('\0'), text.size()));

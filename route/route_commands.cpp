@@ -1,17 +1,11 @@
 // The route list and the commands that refresh it: Update and Clear text.
-#include <algorithm>
-
 #include "app/trace_dlg.h"
-#include "platform/message_box.h"
+#include "platform/ui/message_box.h"
 #include "route/scan_route.h"
 
 void CTraceDlg::FillRouteList(int count) {
-    for (int i = 1; i <= count; ++i) {
-        m_routeCombo.AddString(RouteEntryText(i - 1, m_routes[static_cast<size_t>(count - i)]));
-    }
+    for (const std::string& entry : OrderRouteList(m_routes, count)) m_routeCombo.AddString(entry);
     m_routeCombo.SetCurSel(0);
-    // Slot k now holds the address of the entry at index k.
-    std::reverse(m_routes.begin(), m_routes.begin() + count);
 }
 
 void CTraceDlg::RefreshRoute(const std::string& text) {

@@ -1,5 +1,7 @@
 #include "route/scan_route.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsAddress(std::string_view inner) {
@@ -42,4 +44,14 @@ std::string RouteEntryText(int index, std::string_view address) {
     entry += address;
     entry += "]";
     return entry;
+}
+
+std::vector<std::string> OrderRouteList(RouteTable& routes, int count) {
+    std::reverse(routes.begin(), routes.begin() + count);
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+        entries.push_back(RouteEntryText(k, routes[static_cast<std::size_t>(k)]));
+    }
+    return entries;
 }

@@ -2,8 +2,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "app/trace_dlg.h"
+#include "route/route_table.h"
 
 // Scans `text` for relay addresses: a "[" and the first "]" after it that
 // enclose a non-empty run of digits and dots with exactly three dots. Writes
@@ -14,3 +15,9 @@ int ScanRoute(std::string_view text, RouteTable& routes);
 
 // The route list's entry text for the entry at index `index`: "[index+1] - [address]".
 std::string RouteEntryText(int index, std::string_view address);
+
+// Puts the first `count` slots of `routes` (as ScanRoute filled them) in
+// route list order, the address found last first, so that slot k holds the
+// address of entry k, and returns the entries' texts in that order.
+// REQUIRES: 0 <= count <= MAX_ROUTES.
+std::vector<std::string> OrderRouteList(RouteTable& routes, int count);

@@ -9,11 +9,15 @@
 #include <QTimer>
 
 #include "app/about_dlg.h"
+#include "app/about_menu.h"
+#include "platform/ui/main_window.h"
 #include "app/launches.h"
 #include "app/trace_app.h"
-#include "platform/app_name.h"
-#include "platform/help.h"
+#include "platform/services/app_name.h"
+#include "platform/ui/application.h"
+#include "platform/services/win_help.h"
 #include "res/resources.h"
+#include "tests/support/test_env.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/trace_dlg_access.h"
 
@@ -132,14 +136,14 @@ TEST_F(AboutTest, IsLaidOutAsItsTemplateSays) {
 }
 
 TEST_F(AboutTest, F1AsksForTheTopicOfTheDialogThatHoldsTheFocus) {
-    CTraceApp app;
+    testsupport::TestEnv env;
+    CTraceApp app(env);
     std::vector<std::pair<std::string, unsigned long>> requests;
-    platform::ScopedHelpEngine engine(
-        [&](const std::string& file, unsigned command, unsigned long data) {
-            EXPECT_EQ(command, platform::HELP_CONTEXT);
-            requests.emplace_back(file, data);
-            return true;
-        });
+    env.SetHelpEngine([&](const std::string& file, unsigned command, unsigned long data) {
+        EXPECT_EQ(command, platform::HELP_CONTEXT);
+        requests.emplace_back(file, data);
+        return true;
+    });
     QTest::keyClick(dlg.GetDlgItem(IDC_SOURCE_TEXT), Qt::Key_F1);
     QTest::keyClick(dlg.GetDlgItem(IDC_SOURCE_TEXT), Qt::Key_F1, Qt::ShiftModifier);
 

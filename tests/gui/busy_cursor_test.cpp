@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "platform/busy_cursor.h"
+#include "platform/ui/busy_cursor.h"
 
 namespace {
 

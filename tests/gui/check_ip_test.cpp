@@ -3,22 +3,26 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cerrno>
+#include <functional>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "lookup/lookup_download.h"
-#include "platform/busy_cursor.h"
-#include "platform/edit_box.h"
-#include "platform/file.h"
-#include "platform/internet.h"
+#include "lookup/page_lines.h"
+#include "lookup/query_url.h"
+#include "lookup/web_addresses.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/edit_box.h"
+#include "platform/services/file.h"
+#include "platform/services/internet.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
-#include "tests/support/trace_dlg_access.h"
+#include "tests/support/lookup_world.h"
+#include "tests/support/reference_models.h"
 
 namespace {
 
@@ -47,7 +51,7 @@ std::string Bytes(const QPlainTextEdit* edit) {
     return static_cast<const platform::EditBox*>(edit)->GetBytes();
 }
 
-class CheckIpTest : public ::testing::Test {
+class CheckIpTest : public ::testing::Test, protected testsupport::LookupWorld {
 protected:
     CheckIpTest() {
         server.Respond(kQueryPath, {.body = RecordedPageBody()});
@@ -90,11 +94,6 @@ protected:
         ExpectCleanEnd();
     }
 
-    testsupport::TempDir dir;
-    testsupport::CurrentDir cwd{dir.path()};
-    testsupport::HttpServer server;
-    testsupport::ScopedProxy proxy{server.url()};
-    testsupport::TestTraceDlg dlg;
 };
 
 TEST_F(CheckIpTest, LooksUpTheSelectedEntryAfterTheProbe) {
@@ -229,8 +228,7 @@ TEST_F(CheckIpTest, ServerClosingMidBodyLeavesThePartFileBehind) {
 }
 
 TEST_F(CheckIpTest, ServerNeverAnswering) {
-    platform::ScopedInternetTimeouts shortWait(
-        {std::chrono::seconds(30), std::chrono::milliseconds(300)});
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
     server.Respond(kQueryPath, {.silent = true});
     ExpectNetworkError(Check(), "Timeout was reached");
     ExpectFailedThenNextWorks();
@@ -242,41 +240,47 @@ TEST_F(CheckIpTest, ServerNeverAnswering) {
 // reported and ends the command, leaving what was written on disk.
 TEST_F(CheckIpTest, EachFailingFileOperationEndsTheCommandAndLeavesNothingOpen) {
     const std::string path = (dir.path() / kResultsFileName).string();
-    const std::string saved = ResultsFileContent(RecordedPageBody());
+    const std::string saved = testsupport::ResultsFileModel(RecordedPageBody());
     const std::string ioError = "A hardware I/O error was reported while accessing " + path + ".";
     // Stands for a part of the page's start, neither empty nor whole.
     const std::string kSomeOfTheStart = "(some of the start)";
+    using testsupport::FileOp;
+    using Mode = platform::FileMode;
     const struct {
         const char* name;
-        platform::FileOp op;
-        int error;
-        int succeedFirst;
+        std::function<void()> fault;
+        int failures;
         std::string text;  // empty: no message
         int icon;
         std::optional<std::string> fileAfter;  // nothing: no results file
     } cases[] = {
         // The reader's open fails as well, as it would for a folder nobody
         // may write to.
-        {"create", platform::FileOp::kOpen, EACCES, 0, "", 0, std::nullopt},
-        {"write", platform::FileOp::kWrite, ENOSPC, 0, "Disk full while accessing " + path + ".",
-         QMessageBox::Critical, ""},
-        // How the page's lines are grouped into writes depends on how it
-        // arrives; the file holds a part of the first group.
-        {"short write", platform::FileOp::kWrite, platform::kShortWrite, 0,
+        {"create", [&] { env.FailFile(FileOp::kOpen, kResultsFileName, EACCES); }, 2, "", 0,
+         std::nullopt},
+        {"write", [&] { env.FailFile(FileOp::kWrite, kResultsFileName, ENOSPC); }, 1,
+         "Disk full while accessing " + path + ".", QMessageBox::Critical, ""},
+        {"short write", [&] { env.FillDiskAfter(kResultsFileName, 10); }, 1,
          "Disk full while accessing " + path + ".", QMessageBox::Critical, kSomeOfTheStart},
-        {"close after writing", platform::FileOp::kClose, EIO, 0,
+        {"close after writing",
+         [&] { env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kCreateWrite); }, 1,
          "A hardware I/O error was reported while accessing an unnamed file.",
          QMessageBox::Critical, saved},
-        {"open to read back", platform::FileOp::kOpen, EACCES, 1, "", 0, saved},
-        {"length", platform::FileOp::kLength, EIO, 0, ioError, QMessageBox::Critical, saved},
-        {"buffer", platform::FileOp::kAllocateBuffer, ENOMEM, 0, "Out of memory.",
-         QMessageBox::Warning, saved},
-        {"read", platform::FileOp::kRead, EIO, 0, ioError, QMessageBox::Critical, saved},
-        {"close after reading", platform::FileOp::kClose, EIO, 1,
+        {"open to read back",
+         [&] { env.FailFile(FileOp::kOpen, kResultsFileName, EACCES, Mode::kReadNoLink); }, 1, "",
+         0, saved},
+        {"length", [&] { env.FailFile(FileOp::kLength, kResultsFileName, EIO); }, 1, ioError,
+         QMessageBox::Critical, saved},
+        {"buffer", [&] { env.FailFile(FileOp::kAllocateBuffer, kResultsFileName, ENOMEM); }, 1,
+         "Out of memory.", QMessageBox::Warning, saved},
+        {"read", [&] { env.FailFile(FileOp::kRead, kResultsFileName, EIO); }, 1, ioError,
+         QMessageBox::Critical, saved},
+        {"close after reading",
+         [&] { env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kReadNoLink); }, 1,
          "A hardware I/O error was reported while accessing an unnamed file.",
          QMessageBox::Critical, saved},
-        {"delete", platform::FileOp::kRemove, EACCES, 0, "Access to an unnamed file was denied.",
-         QMessageBox::Critical, saved},
+        {"delete", [&] { env.FailFile(FileOp::kRemove, kResultsFileName, EACCES); }, 1,
+         "Access to an unnamed file was denied.", QMessageBox::Critical, saved},
     };
     // A first lookup, so that what the layers keep for later is already there.
     ASSERT_TRUE(Check().empty());
@@ -289,12 +293,10 @@ TEST_F(CheckIpTest, EachFailingFileOperationEndsTheCommandAndLeavesNothingOpen) 
         ASSERT_TRUE(server.WaitUntilIdle());
         const testsupport::OpenThings open = testsupport::CountOpenThings();
         std::vector<testsupport::SeenModal> seen;
-        {
-            platform::ScopedFileFault fault(c.op, c.error, c.succeedFirst);
-            seen = Check();
-            EXPECT_EQ(fault.failures(),
-                      c.op == platform::FileOp::kOpen && c.succeedFirst == 0 ? 2 : 1);
-        }
+        c.fault();
+        seen = Check();
+        EXPECT_EQ(env.failures(), c.failures);
+        env.ClearFaults();
         if (c.text.empty()) {
             EXPECT_TRUE(seen.empty());
         } else {
@@ -322,7 +324,7 @@ TEST_F(CheckIpTest, EachFailingFileOperationEndsTheCommandAndLeavesNothingOpen) 
 // the command; a failed close is not reported, since the handle is gone
 // either way.
 TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpen) {
-    using platform::InternetOp;
+    using testsupport::InternetOp;
     const std::string firstLines = "<HTML>\n<HEAD>\n";
     const CannedResponse probe{.body = "no upgrade\n"};
     const CannedResponse lookup{.body = RecordedPageBody()};
@@ -335,17 +337,17 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         const char* name;
         std::optional<InternetOp> op;
         int code;
-        int succeedFirst;
+        const char* url;  // the fault hits the URLs holding this
         CannedResponse probe, lookup;
         std::string text;  // empty: no message, and the lookup succeeds
         Targets requests;
         std::optional<std::string> fileAfter;  // nothing: no results file
     } cases[] = {
-        {"open", InternetOp::kOpen, 2, 0, probe, lookup, "Failed initialization", {}, {}},
+        {"open", InternetOp::kOpen, 2, "", probe, lookup, "Failed initialization", {}, {}},
         {"open the probe page",
          InternetOp::kOpenUrl,
          7,
-         0,
+         "upgrade.htm",
          probe,
          lookup,
          "Couldn't connect to server",
@@ -354,7 +356,7 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         {"read the probe page",
          InternetOp::kRead,
          56,
-         0,
+         "upgrade.htm",
          probe,
          lookup,
          "Failure when receiving data from the peer",
@@ -363,7 +365,7 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         {"probe page times out",
          std::nullopt,
          0,
-         0,
+         "",
          {.silent = true},
          lookup,
          "Timeout was reached",
@@ -372,7 +374,7 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         {"open the lookup page",
          InternetOp::kOpenUrl,
          7,
-         1,
+         "checkdomain.pl",
          probe,
          lookup,
          "Couldn't connect to server",
@@ -381,7 +383,7 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         {"read the lookup page",
          InternetOp::kRead,
          56,
-         1,
+         "checkdomain.pl",
          probe,
          lookup,
          "Failure when receiving data from the peer",
@@ -390,16 +392,15 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         {"lookup page times out",
          std::nullopt,
          0,
-         0,
+         "",
          probe,
          stalling,
          "Timeout was reached",
          {probeUrl, queryUrl},
          "<HTML>\r\n<HEAD>\r\n"},
-        {"close", InternetOp::kClose, 55, 0, probe, lookup, "", {probeUrl, queryUrl}, {}},
+        {"close", InternetOp::kClose, 55, "", probe, lookup, "", {probeUrl, queryUrl}, {}},
     };
-    platform::ScopedInternetTimeouts shortWait(
-        {std::chrono::seconds(30), std::chrono::milliseconds(300)});
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
     ASSERT_TRUE(Check().empty());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,14 +414,12 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
         ASSERT_TRUE(server.WaitUntilIdle());
         const testsupport::OpenThings open = testsupport::CountOpenThings();
         std::vector<testsupport::SeenModal> seen;
-        {
-            std::optional<platform::ScopedInternetFault> fault;
-            if (c.op) fault.emplace(*c.op, c.code, c.succeedFirst);
-            seen = Check();
-            if (fault) {
-                EXPECT_GE(fault->failures(), 1);
-            }
+        if (c.op) env.FailInternet(*c.op, c.url, c.code);
+        seen = Check();
+        if (c.op) {
+            EXPECT_GE(env.failures(), 1);
         }
+        env.ClearFaults();
         const Targets targets = server.targets();
         EXPECT_EQ(
             Targets(targets.begin() + static_cast<std::ptrdiff_t>(requestsBefore), targets.end()),

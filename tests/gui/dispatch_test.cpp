@@ -6,8 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/dialog.h"
-#include "platform/errors.h"
+#include "platform/ui/dialog.h"
+#include "platform/services/errors.h"
+#include "platform/services/file_causes.h"
 #include "tests/support/modal_watcher.h"
 
 namespace {

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "lookup/lookup_download.h"
+#include "lookup/page_lines.h"
+#include "lookup/query_url.h"
 #include "lookup/results_page.h"
-#include "platform/edit_box.h"
+#include "tests/support/reference_models.h"
+#include "tests/support/test_env.h"
+#include "platform/ui/edit_box.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
@@ -193,7 +196,8 @@ protected:
     testsupport::CurrentDir cwd{dir.path()};
     testsupport::HttpServer server;
     testsupport::ScopedProxy proxy{server.url()};
-    testsupport::TestTraceDlg dlg;
+    testsupport::TestEnv env;
+    testsupport::TestTraceDlg dlg{env};
 };
 
 TEST_F(HostileInput, MessageOf256MiB) {
@@ -241,8 +245,7 @@ TEST_F(HostileInput, LookupPageThatNeverEnds) {
     const std::string line = "<DD>more and more";
     server.Respond(kQueryPath, {.body = line + "\n", .withLength = false, .endless = true});
     // The page's time limit stops it; the default would take ten minutes.
-    platform::ScopedInternetTimeouts shortLimit(
-        {std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::seconds(2)});
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::seconds(2)});
     ASSERT_TRUE(server.WaitUntilIdle());
     const testsupport::OpenThings open = testsupport::CountOpenThings();
     const PeakMemory peak;
@@ -280,7 +283,7 @@ TEST_F(HostileInput, LookupPagesOfOneHugeLineOrFullOfMarkers) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // What the reader makes of the page, worked out beside the dialog.
-        const std::string pageText = ResultsFileContent(c.body);
+        const std::string pageText = testsupport::ResultsFileModel(c.body);
         const std::string results = ExtractResultsText(pageText);
         const std::string contact = ExtractContactDomain(pageText);
         server.Respond(kQueryPath, {.body = c.body});

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/about_dlg.h"
-#include "lookup/web_addresses.h"
-#include "platform/edit_box.h"
-#include "platform/shell.h"
+#include "platform/ui/main_window.h"
+#include "app/launches.h"
+#include "platform/ui/edit_box.h"
+#include "platform/services/shell.h"
+#include "tests/support/test_env.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
@@ -24,7 +26,7 @@ using testsupport::TestTraceDlg;
 using Args = std::vector<std::string>;
 
 // Constant-initialised, so it is ready before this file's tables.
-const std::string kHomePage(web::kHomePage);
+const std::string kHomePageUrl(kHomePage);
 
 struct Row {
     const char* name;
@@ -43,7 +45,7 @@ const std::vector<Row> kRows = {
      "Brindle.chm::/step1.htm",
      "hh.exe",
      {"Brindle.chm::/step1.htm"}},
-    {"Website", IDC_WEBSITE, kHomePage, "", "xdg-open", {kHomePage}},
+    {"Website", IDC_WEBSITE, kHomePageUrl, "", "xdg-open", {kHomePageUrl}},
     {"Help", IDC_HELP_FILE, "Brindle.chm", "", "xdg-open", {"Brindle.chm"}},
     {"Donationware Policy",
      IDC_DONATIONWARE,
@@ -116,12 +118,13 @@ protected:
         return seen;
     }
 
-    TestTraceDlg dlg;
+    testsupport::TestEnv env;
+    TestTraceDlg dlg{env};
 };
 
 TEST_F(LaunchTest, EachButtonMakesOneMaximisedOpenRequest) {
     std::vector<platform::ShellRequest> requests;
-    platform::ScopedShellLauncher launcher([&requests](const platform::ShellRequest& request) {
+    env.SetLauncher([&requests](const platform::ShellRequest& request) {
         requests.push_back(request);
         return false;  // a failed launch goes unreported
     });

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/ui/main_window.h"
 #include "res/resources.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/trace_dlg_access.h"

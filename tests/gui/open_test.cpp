@@ -14,9 +14,10 @@
 #include <set>
 #include <string>
 
-#include "platform/edit_box.h"
-#include "platform/file.h"
-#include "platform/file_dialog.h"
+#include "platform/ui/edit_box.h"
+#include "platform/services/file.h"
+#include "platform/ui/file_dialog.h"
+#include "tests/support/test_env.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
@@ -87,7 +88,8 @@ protected:
 
     testsupport::TempDir dir;
     testsupport::CurrentDir here{dir.path()};
-    testsupport::TestTraceDlg dlg;
+    testsupport::TestEnv env;
+    testsupport::TestTraceDlg dlg{env};
     ModalWatcher watcher;
     State before_;
 };
@@ -270,19 +272,19 @@ TEST_F(OpenTest, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
         "A hardware I/O error was reported while accessing " + (dir / "m.eml") + ".";
     struct Row {
         const char* name;
-        platform::FileOp op;
+        testsupport::FileOp op;
         int error;
         std::string text;  // empty: no message
         int icon;
         bool sourceShown;  // the text was loaded and shown before the failure
     };
     const Row rows[] = {
-        {"open", platform::FileOp::kOpen, EACCES, "", 0, false},
-        {"length", platform::FileOp::kLength, EIO, ioError, QMessageBox::Critical, false},
-        {"buffer", platform::FileOp::kAllocateBuffer, ENOMEM, "Out of memory.",
+        {"open", testsupport::FileOp::kOpen, EACCES, "", 0, false},
+        {"length", testsupport::FileOp::kLength, EIO, ioError, QMessageBox::Critical, false},
+        {"buffer", testsupport::FileOp::kAllocateBuffer, ENOMEM, "Out of memory.",
          QMessageBox::Warning, false},
-        {"read", platform::FileOp::kRead, EIO, ioError, QMessageBox::Critical, false},
-        {"close", platform::FileOp::kClose, EIO,
+        {"read", testsupport::FileOp::kRead, EIO, ioError, QMessageBox::Critical, false},
+        {"close", testsupport::FileOp::kClose, EIO,
          "A hardware I/O error was reported while accessing an unnamed file.",
          QMessageBox::Critical, true},
     };
@@ -294,11 +296,10 @@ TEST_F(OpenTest, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
         SetEarlierState();
         const std::size_t boxesBefore = Messages().size();
         const testsupport::OpenThings open = testsupport::CountOpenThings();
-        {
-            platform::ScopedFileFault fault(row.op, row.error);
-            Open(TypePath("m.eml"));
-            EXPECT_EQ(fault.failures(), 1);
-        }
+        env.FailFile(row.op, "m.eml", row.error);
+        Open(TypePath("m.eml"));
+        EXPECT_EQ(env.failures(), 1);
+        env.ClearFaults();
         const auto boxes = Messages();
         if (row.text.empty()) {
             EXPECT_EQ(boxes.size(), boxesBefore);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTest>
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -16,12 +17,14 @@
 #include <vector>
 
 #include "complaint/complaint_message.h"
-#include "platform/file.h"
-#include "platform/shell.h"
+#include "platform/services/file.h"
+#include "platform/services/shell.h"
+#include "tests/support/complaint_file.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
+#include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
 #include "tests/support/user_permissions.h"
 
@@ -41,16 +44,18 @@ const char kNoEmail[] =
 const std::string kMessage =
     "Received: from relay.example [192.0.2.1]\r\nSubject: Buy\r\n\r\nCheap!\r\n";
 
-std::string Joined(const std::vector<std::string>& pieces) {
-    std::string all;
-    for (const std::string& piece : pieces) all += piece;
-    return all;
-}
 
 // The main dialog in a fresh current directory, with the shell's requests
 // recorded instead of carried out and every modal window answered.
 class SendComplaint : public ::testing::Test {
 protected:
+    SendComplaint() {
+        env.SetLauncher([this](const platform::ShellRequest& request) {
+            launches.push_back(request);
+            return launchWorks;
+        });
+    }
+
     // As "Open" leaves the dialog: the message in the source box.
     void LoadMessage(const std::string& text) {
         dlg.m_strSource = text;
@@ -74,11 +79,8 @@ protected:
     CurrentDir cd{work.path()};
     std::vector<platform::ShellRequest> launches;
     bool launchWorks = true;
-    platform::ScopedShellLauncher launcher{[this](const platform::ShellRequest& request) {
-        launches.push_back(request);
-        return launchWorks;
-    }};
-    TestTraceDlg dlg;
+    testsupport::TestEnv env;
+    TestTraceDlg dlg{env};
     ModalWatcher watcher;
 };
 
@@ -137,7 +139,7 @@ TEST_F(SendComplaint, WritesTheEditedMessageAndAsksTheShellToOpenIt) {
     source->moveCursor(QTextCursor::End);
     QTest::keyClicks(source, "Sent by X");
 
-    const std::string expected = Joined(ComplaintPieces("@example.net", kMessage + "Sent by X"));
+    const std::string expected = testsupport::ExpectedComplaintFile("@example.net", kMessage + "Sent by X");
     Press();
     EXPECT_TRUE(watcher.seen().empty());
     EXPECT_EQ(ComplaintFile(), expected);
@@ -220,29 +222,30 @@ TEST_F(SendComplaint, FileThatCannotBeCreatedEndsTheCommandSilently) {
 // command silently; a failed write or close is reported and leaves the part
 // written; the shell's answer is not looked at.
 TEST_F(SendComplaint, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
-    const std::vector<std::string> pieces = ComplaintPieces("@example.net", kMessage);
+    const std::array<std::string, 6> head = ComplaintHeadPieces("@example.net");
+    const std::string whole = testsupport::ExpectedComplaintFile("@example.net", kMessage);
     const std::string path = (std::filesystem::current_path() / "abuse000.eml").string();
     struct Case {
         const char* name;
-        std::optional<platform::FileOp> op;
-        int error;
-        int succeedFirst;
+        std::function<void()> fault;
         std::string text;  // empty: no message
         std::optional<std::string> fileAfter;
         bool shellAsked;
     };
+    using testsupport::FileOp;
     const std::vector<Case> cases = {
-        {"create", platform::FileOp::kOpen, EACCES, 0, "", "earlier complaint", false},
+        {"create", [&] { env.FailFile(FileOp::kOpen, "abuse000.eml", EACCES); }, "",
+         "earlier complaint", false},
         // Two pieces go whole, the third only half: the disk is full.
-        {"short write", platform::FileOp::kWrite, platform::kShortWrite, 2,
-         "Disk full while accessing " + path + ".", pieces[0] + pieces[1] + pieces[2].substr(0, 22),
+        {"short write",
+         [&] { env.FillDiskAfter("abuse000.eml", head[0].size() + head[1].size() + 22); },
+         "Disk full while accessing " + path + ".", head[0] + head[1] + head[2].substr(0, 22),
          false},
-        {"failed write", platform::FileOp::kWrite, ENOSPC, 0,
+        {"failed write", [&] { env.FailFile(FileOp::kWrite, "abuse000.eml", ENOSPC); },
          "Disk full while accessing " + path + ".", "", false},
-        {"failed close", platform::FileOp::kClose, EIO, 0,
-         "A hardware I/O error was reported while accessing an unnamed file.", Joined(pieces),
-         false},
-        {"shell cannot open it", std::nullopt, 0, 0, "", Joined(pieces), true},
+        {"failed close", [&] { env.FailFile(FileOp::kClose, "abuse000.eml", EIO); },
+         "A hardware I/O error was reported while accessing an unnamed file.", whole, false},
+        {"shell cannot open it", nullptr, "", whole, true},
     };
     LoadMessage(kMessage);
     LookUp("@example.net", "Owner\r\n");
@@ -254,14 +257,12 @@ TEST_F(SendComplaint, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
         WriteBytes(work / "abuse000.eml", "earlier complaint");
         const size_t seenBefore = watcher.seen().size();
         const testsupport::OpenThings open = testsupport::CountOpenThings();
-        {
-            std::optional<platform::ScopedFileFault> fault;
-            if (c.op) fault.emplace(*c.op, c.error, c.succeedFirst);
-            Press();
-            if (fault) {
-                EXPECT_EQ(fault->failures(), 1);
-            }
+        if (c.fault) c.fault();
+        Press();
+        if (c.fault) {
+            EXPECT_EQ(env.failures(), 1);
         }
+        env.ClearFaults();
         if (c.text.empty()) {
             EXPECT_EQ(watcher.seen().size(), seenBefore);
         } else {
@@ -281,7 +282,7 @@ TEST_F(SendComplaint, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
     // The failed attempts left the file closed and unlocked.
     launchWorks = true;
     Press();
-    EXPECT_EQ(ComplaintFile(), Joined(pieces));
+    EXPECT_EQ(ComplaintFile(), whole);
     EXPECT_EQ(launches.size(), 1u);
 }
 
@@ -300,7 +301,7 @@ TEST(SendComplaintLaunch, DesktopOpensTheFileInTheCurrentDirectory) {
     EXPECT_EQ(launch->program, "xdg-open");
     EXPECT_EQ(launch->args, std::vector<std::string>{"abuse000.eml"});
     EXPECT_EQ(launch->directory, std::filesystem::canonical(work.path()).string());
-    EXPECT_EQ(ReadBytes(work / "abuse000.eml"), Joined(ComplaintPieces("@example.net", kMessage)));
+    EXPECT_EQ(ReadBytes(work / "abuse000.eml"), testsupport::ExpectedComplaintFile("@example.net", kMessage));
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "lookup/lookup_download.h"
-#include "platform/edit_box.h"
+#include "lookup/page_lines.h"
+#include "lookup/query_url.h"
+#include "platform/ui/edit_box.h"
 #include "tests/support/complaint_file.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/file_fixtures.h"

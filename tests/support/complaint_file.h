@@ -2,22 +2,14 @@
 
 #include <string>
 
+#include "complaint/complaint_message.h"
+
 namespace testsupport {
 
-// The complaint file for contact domain `domain` quoting `source`, written
-// out line by line as a mail reader sees it.
+// The complaint file for contact domain `domain` quoting `source`. The format
+// itself is pinned once, by the golden file in complaint_message_test.
 inline std::string ExpectedComplaintFile(const std::string& domain, const std::string& source) {
-    const std::string separator(69, '=');
-    return "To: abuse" + domain + "\r\n" + "CC: postmaster" + domain + "\r\n" +
-           "Subject: One of your users is sending SPAM!\r\n"
-           "Mime-Version: 1.0\r\n"
-           "Content-Type: text/plain; charset=us-ascii\r\n"
-           "\r\n"
-           "\r\n"
-           "One of your users is sending SPAM. Take appropriate measures, please.\r\n"
-           "\r\n"
-           "\r\n" +
-           separator + "\r\n" + "\r\n" + source + separator + "\r\n" + "\r\n";
+    return ComplaintHead(domain) + source + std::string(ComplaintTail());
 }
 
 }  // namespace testsupport

@@ -22,7 +22,7 @@ public:
     using CTraceDlg::RefreshRoute;
 
     // Creates the window and shows it, as the modal run would.
-    TestTraceDlg() {
+    explicit TestTraceDlg(platform::Env& env = platform::Env::Default()) : CTraceDlg(env) {
         Create();
         show();
         activateWindow();

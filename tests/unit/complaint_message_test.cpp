@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "complaint/complaint_message.h"
+#include "complaint/write_complaint.h"
 #include "tests/support/complaint_file.h"
 #include "tests/support/file_fixtures.h"
 
@@ -48,12 +49,10 @@ TEST(WriteComplaint, WritesHeaderRequestAndTheSourceUnchanged) {
 
         // Each piece is one write, so its boundaries are part of the result.
         std::vector<size_t> sizes;
-        for (const std::string& piece : ComplaintPieces(c.contact, c.source)) {
-            sizes.push_back(piece.size());
-        }
+        for (const std::string& piece : ComplaintHeadPieces(c.contact)) sizes.push_back(piece.size());
+        sizes.push_back(ComplaintTail().size());
         const size_t d = c.domainWritten.size();
-        EXPECT_EQ(sizes,
-                  (std::vector<size_t>{11 + d, 16 + d, 45, 65, 77, 73, c.source.size(), 73}));
+        EXPECT_EQ(sizes, (std::vector<size_t>{11 + d, 16 + d, 45, 65, 77, 73, 73}));
     }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/trace_dlg.h"
-#include "platform/dialog.h"
+#include "platform/ui/dialog.h"
 
 namespace {
 

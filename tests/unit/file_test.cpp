@@ -12,17 +12,18 @@
 #include <new>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/file.h"
+#include "platform/services/errors.h"
+#include "platform/services/file.h"
 #include "tests/support/file_fixtures.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::File;
 using platform::FileError;
-using platform::FileOp;
-using platform::ScopedFileFault;
+using testsupport::FileOp;
+using testsupport::TestEnv;
 
 using testsupport::CurrentDir;
 using testsupport::ReadBytes;
@@ -283,10 +284,11 @@ TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
          "A hardware I/O error was reported while accessing an unnamed file."},
     };
     for (const Row& row : rows) {
-        File file;
+        TestEnv env;
+        File file(env);
         ASSERT_TRUE(file.Open("m.eml", File::Mode::kRead));
         EXPECT_EQ(file.GetFilePath(), absolute);
-        ScopedFileFault fault(row.op, row.error);
+        env.FailFile(row.op, "m.eml", row.error);
         try {
             char buffer[4];
             if (row.op == FileOp::kLength) file.GetLength();
@@ -296,7 +298,7 @@ TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
         } catch (const FileError& e) {
             EXPECT_EQ(platform::FileErrorText(e.cause(), e.path()), row.text) << row.what;
         }
-        EXPECT_EQ(fault.failures(), 1) << row.what;
+        EXPECT_EQ(env.failures(), 1) << row.what;
     }
     // Every file was released, the one whose close failed included.
     File again;
@@ -306,10 +308,11 @@ TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
 TEST(File, WriteFailuresAreReportedAndKeepWhatWasWritten) {
     TempDir dir;
     const std::string path = dir / "abuse000.eml";
-    File out;
+    TestEnv env;
+    File out(env);
     ASSERT_TRUE(out.Open(path, File::Mode::kCreateWrite));
     {
-        ScopedFileFault full(FileOp::kWrite, platform::kShortWrite, 1);
+        env.FillDiskAfter("abuse000.eml", 12);
         out.Write("line 1\r\n", 8);
         try {
             out.Write("ABCDEFGH", 8);
@@ -319,11 +322,11 @@ TEST(File, WriteFailuresAreReportedAndKeepWhatWasWritten) {
                       "Disk full while accessing " + path + ".");
         }
     }
-    {
-        ScopedFileFault quota(FileOp::kWrite, EDQUOT);
-        EXPECT_THROW(out.Write("x", 1), FileError);
-    }
-    out.Write("!", 1);  // the faults are gone with their scopes
+    env.ClearFaults();
+    env.FailFile(FileOp::kWrite, "abuse000.eml", EDQUOT);
+    EXPECT_THROW(out.Write("x", 1), FileError);
+    env.ClearFaults();
+    out.Write("!", 1);
     out.Close();
     EXPECT_EQ(ReadBytes(path), "line 1\r\nABCD!");
 }
@@ -333,9 +336,10 @@ TEST(File, RemoveDeletesByNameAndReportsAnUnnamedFile) {
     const std::string path = dir / "results.htm";
     WriteBytes(path, "page");
     {
-        ScopedFileFault fault(FileOp::kRemove, EACCES);
+        TestEnv env;
+        env.FailFile(FileOp::kRemove, "results.htm", EACCES);
         try {
-            File::Remove(path);
+            File::Remove(path, env);
             ADD_FAILURE() << "the remove did not raise";
         } catch (const FileError& e) {
             EXPECT_EQ(platform::FileErrorText(e.cause(), e.path()),
@@ -354,30 +358,43 @@ TEST(File, RemoveDeletesByNameAndReportsAnUnnamedFile) {
 }
 
 TEST(File, BufferForAWholeFileOrOutOfMemory) {
-    EXPECT_EQ(File::AllocateBuffer(5), std::string(5, '\0'));
-    EXPECT_THROW(File::AllocateBuffer(std::numeric_limits<std::uint64_t>::max()), std::bad_alloc);
-    ScopedFileFault fault(FileOp::kAllocateBuffer, ENOMEM, 1);
-    EXPECT_EQ(File::AllocateBuffer(0), "");
-    EXPECT_THROW(File::AllocateBuffer(1), std::bad_alloc);
-    EXPECT_EQ(fault.failures(), 1);
-}
-
-TEST(ScopedFileFault, FailsOnlyItsOwnOperationAndNests) {
     TempDir dir;
     WriteBytes(dir / "m.eml", "abc");
-    ScopedFileFault outer(FileOp::kOpen, EACCES);
-    File file;
-    EXPECT_FALSE(file.Open(dir / "m.eml", File::Mode::kRead));
-    {
-        ScopedFileFault inner(FileOp::kOpen, EACCES, 1);
-        ScopedFileFault unrelated(FileOp::kRead, EIO);
-        EXPECT_TRUE(file.Open(dir / "m.eml", File::Mode::kRead)) << "the inner fault lets one pass";
-        EXPECT_EQ(file.GetLength(), 3u);
-        EXPECT_FALSE(file.Open(dir / "m.eml", File::Mode::kRead));
-        EXPECT_EQ(inner.failures(), 1);
-    }
-    EXPECT_FALSE(file.Open(dir / "m.eml", File::Mode::kRead));
-    EXPECT_EQ(outer.failures(), 2);
+    WriteBytes(dir / "other.eml", "abc");
+    TestEnv env;
+    File file(env);
+    ASSERT_TRUE(file.Open(dir / "m.eml", File::Mode::kRead));
+    EXPECT_EQ(file.AllocateBuffer(5), std::string(5, '\0'));
+    EXPECT_THROW(file.AllocateBuffer(std::numeric_limits<std::uint64_t>::max()), std::bad_alloc);
+    env.FailFile(FileOp::kAllocateBuffer, "m.eml", ENOMEM);
+    EXPECT_THROW(file.AllocateBuffer(1), std::bad_alloc);
+    File other(env);
+    ASSERT_TRUE(other.Open(dir / "other.eml", File::Mode::kRead));
+    EXPECT_EQ(other.AllocateBuffer(0), "");
+    EXPECT_EQ(env.failures(), 1);
+}
+
+// A fault names its file and, when it says so, the way the file was opened;
+// every other file and operation goes to the system.
+TEST(TestEnv, FailsOnlyItsOwnFileOperationAndMode) {
+    TempDir dir;
+    WriteBytes(dir / "m.eml", "abc");
+    WriteBytes(dir / "results.htm", "page");
+    TestEnv env;
+    env.FailFile(FileOp::kOpen, "m.eml", EACCES, File::Mode::kCreateWrite);
+    env.FailFile(FileOp::kRead, "results.htm", EIO);
+    File file(env);
+    EXPECT_FALSE(file.Open(dir / "m.eml", File::Mode::kCreateWrite));
+    ASSERT_TRUE(file.Open(dir / "m.eml", File::Mode::kRead)) << "another mode";
+    EXPECT_EQ(file.GetLength(), 3u);
+    char buffer[4];
+    EXPECT_EQ(file.Read(buffer, sizeof buffer), 3u) << "another file";
+    ASSERT_TRUE(file.Open(dir / "results.htm", File::Mode::kRead));
+    EXPECT_THROW(file.Read(buffer, sizeof buffer), FileError);
+    EXPECT_EQ(env.failures(), 2);
+    env.ClearFaults();
+    EXPECT_TRUE(file.Open(dir / "m.eml", File::Mode::kCreateWrite));
+    EXPECT_EQ(env.failures(), 0);
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 #include <future>
 #include <string>
 
-#include "platform/internet.h"
+#include "platform/services/internet.h"
 #include "tests/support/http_server.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -42,11 +43,12 @@ class InternetTest : public ::testing::Test {
 protected:
     HttpServer server;
     testsupport::ScopedProxy proxy{server.url()};
+    testsupport::TestEnv env;
 };
 
 TEST_F(InternetTest, SendsTheFullUrlAndUserAgentThroughTheProxy) {
     server.Respond(kPageUrl, {.body = "hello"});
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     EXPECT_EQ(ReadAll(page, 100), "hello");
 
@@ -59,12 +61,12 @@ TEST_F(InternetTest, SendsTheFullUrlAndUserAgentThroughTheProxy) {
 TEST_F(InternetTest, OpenReturnsOnceTheHeadersHaveArrived) {
     // The body is held back until the page is open; an open that waited for
     // it would run into the receive timeout.
-    platform::ScopedInternetTimeouts timeouts({std::chrono::seconds(30), std::chrono::seconds(5)});
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::seconds(5)});
     std::promise<void> opened;
     std::shared_future<void> gate = opened.get_future().share();
     server.Respond("/page.htm", {.body = "body bytes", .beforeBody = [gate] { gate.wait(); }});
 
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     opened.set_value();
     EXPECT_EQ(ReadAll(page, 4), "body bytes");
@@ -79,7 +81,7 @@ TEST_F(InternetTest, ReadsTheWholeBodyWhateverTheChunksAndReadSizes) {
             for (const std::size_t readSize :
                  {std::size_t{1}, std::size_t{4096}, std::size_t{1 << 20}}) {
                 if (readSize == 1 && chunk == 7) continue;  // slow and adds nothing
-                InternetSession session = platform::InternetOpenA("Brindle");
+                InternetSession session = platform::InternetOpenA("Brindle", env);
                 InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
                 EXPECT_EQ(ReadAll(page, readSize), body)
                     << "length " << withLength << ", chunks " << chunk << ", reads " << readSize;
@@ -96,7 +98,7 @@ TEST_F(InternetTest, AnyStatusGivesAPageAndRedirectsAreFollowed) {
                                   .body = "moved"});
     server.Respond("/target.htm", {.body = "arrived"});
 
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     const struct {
         const char* url;
         const char* body;
@@ -115,7 +117,7 @@ TEST_F(InternetTest, BytesBeforeAFailureAreReadBeforeItIsRaised) {
     server.Respond(
         kPageUrl,
         {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kClose, .cutAt = 1000});
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     std::string body;
     const int code = NetworkErrorCode([&] {
@@ -133,7 +135,7 @@ TEST_F(InternetTest, ClosingAPageLeavesTheRestUnread) {
     server.Respond(
         kPageUrl,
         {.body = std::string(1000, 'x'), .cut = CannedResponse::Cut::kStall, .cutAt = 10});
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     char buffer[10];
     EXPECT_GT(platform::InternetReadFile(page, buffer, sizeof buffer), 0u);
@@ -144,7 +146,7 @@ TEST_F(InternetTest, ClosingAPageLeavesTheRestUnread) {
 
 TEST_F(InternetTest, HandlesMoveAndCloseTheirResources) {
     server.Respond(kPageUrl, {.body = "abc"});
-    InternetSession session = platform::InternetOpenA("Brindle");
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetSession moved = std::move(session);
     EXPECT_FALSE(session.IsOpen());
     ASSERT_TRUE(moved.IsOpen());
@@ -163,6 +165,7 @@ TEST_F(InternetTest, HandlesMoveAndCloseTheirResources) {
 
 TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
     HttpServer server;
+    testsupport::TestEnv env;
     server.Respond(
         "/mid-body.htm",
         {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kClose, .cutAt = 1000});
@@ -172,8 +175,7 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
         "/stall.htm",
         {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kStall, .cutAt = 100});
     testsupport::RefusingPort refusing;
-    platform::ScopedInternetTimeouts timeouts(
-        {std::chrono::seconds(30), std::chrono::milliseconds(300)});
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
 
     const struct {
         const char* name;
@@ -197,7 +199,7 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
         std::string text;
         const int code = NetworkErrorCode(
             [&] {
-                InternetSession session = platform::InternetOpenA("Brindle");
+                InternetSession session = platform::InternetOpenA("Brindle", env);
                 InternetPage page = platform::InternetOpenUrlA(session, c.url);
                 ReadAll(page, 4096);
             },
@@ -211,9 +213,8 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
 TEST_F(InternetTest, APageThatNeverEndsIsStoppedByThePageTimeout) {
     // Bytes keep coming, so the wait for the next ones never runs out.
     server.Respond(kPageUrl, {.body = "one more line\n", .withLength = false, .endless = true});
-    platform::ScopedInternetTimeouts timeouts(
-        {std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::milliseconds(500)});
-    InternetSession session = platform::InternetOpenA("Brindle");
+    env.SetTimeouts({std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::milliseconds(500)});
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     std::size_t received = 0;
     std::string text;
@@ -233,7 +234,7 @@ TEST_F(InternetTest, APageThatNeverEndsIsStoppedByThePageTimeout) {
 }
 
 TEST_F(InternetTest, InjectedFaultsFailEachOperationAndLeaveNoHandleOpen) {
-    using platform::InternetOp;
+    using testsupport::InternetOp;
     server.Respond(kPageUrl, {.body = "abc"});
     const int before = platform::InternetHandleCount();
     const struct {
@@ -247,11 +248,12 @@ TEST_F(InternetTest, InjectedFaultsFailEachOperationAndLeaveNoHandleOpen) {
         {"read", InternetOp::kRead, 56, "Failure when receiving data from the peer"},
     };
     for (const auto& c : cases) {
-        platform::ScopedInternetFault fault(c.op, c.code);
+        env.ClearFaults();
+        env.FailInternet(c.op, "", c.code);
         std::string text;
         const int code = NetworkErrorCode(
             [&] {
-                InternetSession session = platform::InternetOpenA("Brindle");
+                InternetSession session = platform::InternetOpenA("Brindle", env);
                 EXPECT_EQ(platform::InternetHandleCount(), before + 1) << c.name;
                 InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
                 EXPECT_EQ(platform::InternetHandleCount(), before + 2) << c.name;
@@ -260,20 +262,24 @@ TEST_F(InternetTest, InjectedFaultsFailEachOperationAndLeaveNoHandleOpen) {
             &text);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(text, c.text) << c.name;
-        EXPECT_EQ(fault.failures(), 1) << c.name;
+        EXPECT_EQ(env.failures(), 1) << c.name;
         EXPECT_EQ(platform::InternetHandleCount(), before) << c.name;
     }
 
-    // A close that fails still releases the handle.
-    platform::ScopedInternetFault fault(InternetOp::kClose, 55, 1);
-    InternetSession session = platform::InternetOpenA("Brindle");
+    // A close that fails still releases the handle. The fault names the
+    // session (no URL), so the page's close goes through.
+    env.ClearFaults();
+    InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
+    env.FailInternet(InternetOp::kClose, "no such page", 55);
     EXPECT_EQ(ReadAll(page, 64), "abc");
     EXPECT_TRUE(platform::InternetCloseHandle(page));
+    env.ClearFaults();
+    env.FailInternet(InternetOp::kClose, "", 55);
     EXPECT_FALSE(platform::InternetCloseHandle(session));
     EXPECT_FALSE(session.IsOpen());
     EXPECT_TRUE(platform::InternetCloseHandle(session)) << "closing a closed handle does nothing";
-    EXPECT_EQ(fault.failures(), 1);
+    EXPECT_EQ(env.failures(), 1);
     EXPECT_EQ(platform::InternetHandleCount(), before);
     EXPECT_TRUE(server.WaitUntilIdle());
 }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/services/command_line.h"
+#include "platform/services/shell.h"
 #include "tests/support/fake_programs.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <QTextDocument>
 #include <string>
 
-#include "platform/app_name.h"
-#include "platform/codepage.h"
-#include "platform/edit_box.h"
+#include "platform/services/app_name.h"
+#include "platform/ui/codepage.h"
+#include "platform/ui/edit_box.h"
 
 namespace {
 
