@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/support/bench_inputs.h"
+#include "lookup/fetch_results.h"
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
-#include "lookup/fetch_results.h"
 #include "platform/services/internet.h"
 
 extern char** environ;

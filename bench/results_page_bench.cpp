@@ -7,9 +7,9 @@
 #include <string>
 
 #include "bench/support/bench_inputs.h"
+#include "lookup/fetch_results.h"
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
-#include "lookup/fetch_results.h"
 #include "lookup/results_page.h"
 #include "platform/services/file.h"
 

@@ -123,8 +123,8 @@ void SavePageLines(const PageRead& read, const LinesWrite& writeLines) {
     write();
 }
 
-void FetchResults(platform::InternetSession& internet, const std::string& url,
-                  platform::Env& env, const WriteScope& scope) {
+void FetchResults(platform::InternetSession& internet, const std::string& url, platform::Env& env,
+                  const WriteScope& scope) {
     platform::InternetPage page = platform::InternetOpenUrlA(internet, url);
     platform::File file(env);
     if (file.Open(kResultsFileName, platform::File::Mode::kCreateWrite)) {

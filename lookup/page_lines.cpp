@@ -65,4 +65,3 @@ bool IsUpgradeMarkerLine(std::string_view line) {
 bool HoldsEndMarker(std::string_view line) {
     return line.find(kEndMarker) != std::string_view::npos;
 }
-

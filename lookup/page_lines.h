@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 // The line that a published upgrade notice page starts with.
 inline constexpr std::string_view kUpgradeMarker = "<HTML><HEAD><TITLE>Upgrade available!</TITLE>";
 // A page line holding this text ends the download; it is not saved.

@@ -77,8 +77,7 @@ int Env::FileLength(const std::string&, int fd, std::uint64_t& length) {
     return 0;
 }
 
-int Env::ReadFile(const std::string&, int fd, void* buffer, std::size_t count,
-                  std::size_t& done) {
+int Env::ReadFile(const std::string&, int fd, void* buffer, std::size_t count, std::size_t& done) {
     auto* at = static_cast<char*>(buffer);
     done = 0;
     // One read may return less than asked (large counts, signals); keep

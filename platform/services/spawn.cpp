@@ -76,7 +76,7 @@ private:
 }  // namespace
 
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
-           const std::string& directory) {
+                   const std::string& directory) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));

@@ -10,15 +10,15 @@
 
 #include "app/about_dlg.h"
 #include "app/about_menu.h"
-#include "platform/ui/main_window.h"
 #include "app/launches.h"
 #include "app/trace_app.h"
 #include "platform/services/app_name.h"
-#include "platform/ui/application.h"
 #include "platform/services/win_help.h"
+#include "platform/ui/application.h"
+#include "platform/ui/main_window.h"
 #include "res/resources.h"
-#include "tests/support/test_env.h"
 #include "tests/support/modal_watcher.h"
+#include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
 
 namespace {

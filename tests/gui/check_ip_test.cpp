@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cerrno>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +12,16 @@
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
 #include "lookup/web_addresses.h"
-#include "platform/ui/busy_cursor.h"
-#include "platform/ui/edit_box.h"
 #include "platform/services/file.h"
 #include "platform/services/internet.h"
+#include "platform/ui/busy_cursor.h"
+#include "platform/ui/edit_box.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
+#include "tests/support/lookup_world.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
-#include "tests/support/lookup_world.h"
 #include "tests/support/reference_models.h"
 
 namespace {
@@ -93,7 +93,6 @@ protected:
         EXPECT_EQ(dlg.m_strResults, testsupport::RecordedResultsText(kOwnDomain));
         ExpectCleanEnd();
     }
-
 };
 
 TEST_F(CheckIpTest, LooksUpTheSelectedEntryAfterTheProbe) {

@@ -6,9 +6,9 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/ui/dialog.h"
 #include "platform/services/errors.h"
 #include "platform/services/file_causes.h"
+#include "platform/ui/dialog.h"
 #include "tests/support/modal_watcher.h"
 
 namespace {

@@ -14,14 +14,14 @@
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
 #include "lookup/results_page.h"
-#include "tests/support/reference_models.h"
-#include "tests/support/test_env.h"
 #include "platform/ui/edit_box.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
+#include "tests/support/reference_models.h"
+#include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "app/about_dlg.h"
-#include "platform/ui/main_window.h"
 #include "app/launches.h"
-#include "platform/ui/edit_box.h"
 #include "platform/services/shell.h"
-#include "tests/support/test_env.h"
+#include "platform/ui/edit_box.h"
+#include "platform/ui/main_window.h"
 #include "tests/support/fake_programs.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
+#include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
 
 namespace {

@@ -14,13 +14,13 @@
 #include <set>
 #include <string>
 
-#include "platform/ui/edit_box.h"
 #include "platform/services/file.h"
+#include "platform/ui/edit_box.h"
 #include "platform/ui/file_dialog.h"
-#include "tests/support/test_env.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
+#include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
 
 namespace {

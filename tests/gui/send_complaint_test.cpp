@@ -44,7 +44,6 @@ const char kNoEmail[] =
 const std::string kMessage =
     "Received: from relay.example [192.0.2.1]\r\nSubject: Buy\r\n\r\nCheap!\r\n";
 
-
 // The main dialog in a fresh current directory, with the shell's requests
 // recorded instead of carried out and every modal window answered.
 class SendComplaint : public ::testing::Test {
@@ -139,7 +138,8 @@ TEST_F(SendComplaint, WritesTheEditedMessageAndAsksTheShellToOpenIt) {
     source->moveCursor(QTextCursor::End);
     QTest::keyClicks(source, "Sent by X");
 
-    const std::string expected = testsupport::ExpectedComplaintFile("@example.net", kMessage + "Sent by X");
+    const std::string expected =
+        testsupport::ExpectedComplaintFile("@example.net", kMessage + "Sent by X");
     Press();
     EXPECT_TRUE(watcher.seen().empty());
     EXPECT_EQ(ComplaintFile(), expected);
@@ -301,7 +301,8 @@ TEST(SendComplaintLaunch, DesktopOpensTheFileInTheCurrentDirectory) {
     EXPECT_EQ(launch->program, "xdg-open");
     EXPECT_EQ(launch->args, std::vector<std::string>{"abuse000.eml"});
     EXPECT_EQ(launch->directory, std::filesystem::canonical(work.path()).string());
-    EXPECT_EQ(ReadBytes(work / "abuse000.eml"), testsupport::ExpectedComplaintFile("@example.net", kMessage));
+    EXPECT_EQ(ReadBytes(work / "abuse000.eml"),
+              testsupport::ExpectedComplaintFile("@example.net", kMessage));
 }
 
 }  // namespace

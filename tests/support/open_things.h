@@ -6,8 +6,8 @@
 #include <string>
 #include <system_error>
 
-#include "platform/ui/busy_cursor.h"
 #include "platform/services/internet.h"
+#include "platform/ui/busy_cursor.h"
 
 namespace testsupport {
 

@@ -125,7 +125,8 @@ platform::InternetTimeouts TestEnv::Timeouts() const {
 }
 
 platform::InternetSession TestEnv::OpenSession(const std::string& userAgent) {
-    if (const int code = InternetFaultFor(InternetOp::kOpen, "")) throw platform::InternetError(code);
+    if (const int code = InternetFaultFor(InternetOp::kOpen, ""))
+        throw platform::InternetError(code);
     return EnvWrapper::OpenSession(userAgent);
 }
 

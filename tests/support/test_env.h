@@ -86,8 +86,8 @@ private:
 
     std::vector<FileFault> fileFaults_;
     std::vector<InternetFault> internetFaults_;
-    std::map<std::string, std::uint64_t> room_;          // name -> bytes left
-    std::map<int, platform::FileMode> modes_;            // open descriptors
+    std::map<std::string, std::uint64_t> room_;  // name -> bytes left
+    std::map<int, platform::FileMode> modes_;    // open descriptors
     int failures_ = 0;
     std::optional<platform::InternetTimeouts> timeouts_;
     std::function<bool(const platform::ShellRequest&)> launcher_;

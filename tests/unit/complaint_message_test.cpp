@@ -49,7 +49,8 @@ TEST(WriteComplaint, WritesHeaderRequestAndTheSourceUnchanged) {
 
         // Each piece is one write, so its boundaries are part of the result.
         std::vector<size_t> sizes;
-        for (const std::string& piece : ComplaintHeadPieces(c.contact)) sizes.push_back(piece.size());
+        for (const std::string& piece : ComplaintHeadPieces(c.contact))
+            sizes.push_back(piece.size());
         sizes.push_back(ComplaintTail().size());
         const size_t d = c.domainWritten.size();
         EXPECT_EQ(sizes, (std::vector<size_t>{11 + d, 16 + d, 45, 65, 77, 73, 73}));

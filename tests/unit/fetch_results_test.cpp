@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "lookup/page_lines.h"
 #include "lookup/fetch_results.h"
+#include "lookup/page_lines.h"
 #include "lookup/web_addresses.h"
 #include "platform/services/internet.h"
 #include "tests/support/file_fixtures.h"

@@ -213,7 +213,8 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
 TEST_F(InternetTest, APageThatNeverEndsIsStoppedByThePageTimeout) {
     // Bytes keep coming, so the wait for the next ones never runs out.
     server.Respond(kPageUrl, {.body = "one more line\n", .withLength = false, .endless = true});
-    env.SetTimeouts({std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::milliseconds(500)});
+    env.SetTimeouts(
+        {std::chrono::seconds(30), std::chrono::seconds(30), std::chrono::milliseconds(500)});
     InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     std::size_t received = 0;
