@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for a
-# bounded time on a copy of its seed corpus (fuzz/corpus/<target>). Fails on
+# bounded time on a copy of its seed corpus (fuzz/corpus/<target> and the
+# seeds every target shares, fuzz/corpus/shared). Fails on
 # a crash, a sanitizer report or a broken property; the input that did it is
 # kept in build-fuzz/run/<target>/.
 #
@@ -31,6 +32,8 @@ for t in "${targets[@]}"; do
     rm -rf "$run"
     mkdir -p "$run/corpus"
     cp -r "fuzz/corpus/$t/." "$run/corpus/"
+    # Seeds that serve every target: a recorded lookup page.
+    cp -r fuzz/corpus/shared/. "$run/corpus/"
     echo "== $t: ${seconds}s"
     # Run in its own folder: artifacts (and the complaint file) land there.
     if ! (cd "$run" && "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 \

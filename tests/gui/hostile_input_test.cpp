@@ -18,6 +18,7 @@
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
+#include "tests/support/lookup_world.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
 #include "tests/support/reference_models.h"
@@ -115,7 +116,7 @@ QStringList FirstTwentyRoute() {
     return route;
 }
 
-class HostileInput : public ::testing::Test {
+class HostileInput : public ::testing::Test, protected testsupport::LookupWorld {
 protected:
     // Presses `id` and returns the modal windows shown meanwhile; a file
     // dialog is answered with `path`.
@@ -191,13 +192,6 @@ protected:
     }
 
     const std::string kMessage = "Received: from a.example [192.0.2.1]\r\n\r\nBuy now\r\n";
-
-    testsupport::TempDir dir;
-    testsupport::CurrentDir cwd{dir.path()};
-    testsupport::HttpServer server;
-    testsupport::ScopedProxy proxy{server.url()};
-    testsupport::TestEnv env;
-    testsupport::TestTraceDlg dlg{env};
 };
 
 TEST_F(HostileInput, MessageOf256MiB) {

@@ -144,8 +144,7 @@ TEST_F(LaunchTest, EachButtonMakesOneMaximisedOpenRequest) {
 }
 
 TEST_F(LaunchTest, TheDesktopStartsTheViewerOrBrowserInTheCurrentFolder) {
-    testsupport::TempDir work;
-    testsupport::CurrentDir cd(work.path());
+    testsupport::WorkDir work;
     testsupport::FakePrograms desktop;
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
@@ -161,8 +160,7 @@ TEST_F(LaunchTest, TheDesktopStartsTheViewerOrBrowserInTheCurrentFolder) {
 }
 
 TEST_F(LaunchTest, WithoutViewerOrBrowserNothingIsShownAndNothingChanges) {
-    testsupport::TempDir work;
-    testsupport::CurrentDir cd(work.path());
+    testsupport::WorkDir work;
     // Only an empty folder on PATH: neither hh.exe nor xdg-open is found.
     testsupport::FakePrograms nothing(std::vector<std::string>{});
     const std::string path = std::getenv("PATH");

@@ -86,8 +86,7 @@ protected:
         return boxes;
     }
 
-    testsupport::TempDir dir;
-    testsupport::CurrentDir here{dir.path()};
+    testsupport::WorkDir dir;
     testsupport::TestEnv env;
     testsupport::TestTraceDlg dlg{env};
     ModalWatcher watcher;

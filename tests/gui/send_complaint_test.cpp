@@ -35,6 +35,7 @@ using testsupport::ModalWatcher;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::TestTraceDlg;
+using testsupport::WorkDir;
 using testsupport::WriteBytes;
 
 const char kNoContact[] = "No contact information! Try to check IP first.";
@@ -74,8 +75,7 @@ protected:
         return ReadBytes(file);
     }
 
-    TempDir work;
-    CurrentDir cd{work.path()};
+    WorkDir work;
     std::vector<platform::ShellRequest> launches;
     bool launchWorks = true;
     testsupport::TestEnv env;
@@ -287,8 +287,7 @@ TEST_F(SendComplaint, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
 }
 
 TEST(SendComplaintLaunch, DesktopOpensTheFileInTheCurrentDirectory) {
-    TempDir work;
-    CurrentDir cd(work.path());
+    WorkDir work;
     testsupport::FakePrograms fakes;
     TestTraceDlg dlg;
     dlg.m_strContact = "@example.net";

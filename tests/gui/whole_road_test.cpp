@@ -35,8 +35,7 @@ TEST(WholeRoad, MessageFileToComplaintOpenedByTheDesktop) {
         "Buy now.\n";
     const std::string ownDomain = BRINDLE_SERVICE_DOMAIN_FOR_TESTS;
 
-    testsupport::TempDir work;
-    testsupport::CurrentDir cd(work.path());
+    testsupport::WorkDir work;
     testsupport::WriteBytes(work / "mail.eml", message);
     testsupport::HttpServer server;
     server.Respond(

@@ -59,6 +59,16 @@ private:
     std::filesystem::path saved_;
 };
 
+// A fresh temporary folder that is the current directory for its lifetime:
+// the working folder of a command that writes its files where it stands.
+class WorkDir : public TempDir {
+public:
+    WorkDir() : cd_(path()) {}
+
+private:
+    CurrentDir cd_;
+};
+
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

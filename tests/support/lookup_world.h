@@ -11,8 +11,7 @@ namespace testsupport {
 // named as the proxy (so it plays the lookup service and the maker's host),
 // the test's Env, and the main dialog working through it.
 struct LookupWorld {
-    TempDir dir;
-    CurrentDir cwd{dir.path()};
+    WorkDir dir;
     HttpServer server;
     ScopedProxy proxy{server.url()};
     TestEnv env;

@@ -13,6 +13,7 @@ namespace {
 using testsupport::CurrentDir;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
+using testsupport::WorkDir;
 
 using testsupport::ExpectedComplaintFile;
 
@@ -38,8 +39,7 @@ TEST(WriteComplaint, WritesHeaderRequestAndTheSourceUnchanged) {
         {"domain with LF", "@evil.example\n\r\nbody", "x", "@evil.example"},
         {"domain with CR", "@evil.example\rSubject: x", "x", "@evil.example"},
     };
-    TempDir work;
-    CurrentDir cd(work.path());
+    WorkDir work;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteComplaint(c.contact, c.source));
@@ -58,8 +58,7 @@ TEST(WriteComplaint, WritesHeaderRequestAndTheSourceUnchanged) {
 }
 
 TEST(WriteComplaint, MatchesTheKnownFileByteForByte) {
-    TempDir work;
-    CurrentDir cd(work.path());
+    WorkDir work;
     ASSERT_TRUE(WriteComplaint("@example.net", "Received: from [192.0.2.1]\r\n\r\nBuy!"));
     EXPECT_EQ(ReadBytes("abuse000.eml"),
               "To: abuse@example.net\r\n"
@@ -81,8 +80,7 @@ TEST(WriteComplaint, MatchesTheKnownFileByteForByte) {
 }
 
 TEST(WriteComplaint, CutsALongerExistingFile) {
-    TempDir work;
-    CurrentDir cd(work.path());
+    WorkDir work;
     testsupport::WriteBytes("abuse000.eml", std::string(4096, 'Z'));
     ASSERT_TRUE(WriteComplaint("@example.net", "short"));
     EXPECT_EQ(ReadBytes("abuse000.eml"), ExpectedComplaintFile("@example.net", "short"));

@@ -21,8 +21,7 @@ constexpr const char* kUrl = "http://www.site.example/result.htm";
 
 class LookupFetchTest : public ::testing::Test {
 protected:
-    testsupport::TempDir dir;
-    testsupport::CurrentDir cwd{dir.path()};
+    testsupport::WorkDir dir;
     testsupport::HttpServer server;
     testsupport::ScopedProxy proxy{server.url()};
     // Reading past what a test expects runs into this instead of hanging.

@@ -28,6 +28,7 @@ using testsupport::TestEnv;
 using testsupport::CurrentDir;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
+using testsupport::WorkDir;
 using testsupport::WriteBytes;
 
 std::string ReadAll(File& file) {
@@ -263,8 +264,7 @@ TEST(File, OpenFailsQuietlyWhereAccessIsDenied) {
 }
 
 TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
-    TempDir dir;
-    CurrentDir here(dir.path());
+    WorkDir dir;
     const std::string absolute = (fs::current_path() / "m.eml").string();
     WriteBytes("m.eml", "0123456789");
     struct Row {

@@ -24,6 +24,7 @@ using testsupport::CurrentDir;
 using testsupport::FakeLaunch;
 using testsupport::FakePrograms;
 using testsupport::TempDir;
+using testsupport::WorkDir;
 using Args = std::vector<std::string>;
 
 std::string Canonical(const TempDir& dir) {
@@ -191,8 +192,7 @@ TEST(ShellExecute, WithoutHelpViewerOpensTheHelpFileItself) {
 }
 
 TEST(ShellExecute, ReportsWhatItCouldNotStart) {
-    TempDir workDir;
-    CurrentDir cd(workDir.path());
+    WorkDir workDir;
     FakePrograms fakes({"recorder"});
     fakes.AddFile("not-a-program", "neither a script nor a binary\n", true);
     fakes.AddFile("not-executable", "#!/bin/sh\n", false);
