@@ -24,7 +24,7 @@ std::string RegistryLine(const RegistryAsked& registry) {
 }
 
 void AddContactFields(std::vector<Field>& fields, const Contact& contact) {
-    const std::string role = contact.role.empty() ? "listed" : contact.role;
+    const std::string role = contact.role.empty() ? "only" : contact.role;
     switch (contact.kind) {
         case Contact::Kind::kAbuse:
             fields.push_back({"Abuse mailbox", contact.mailbox});
@@ -39,8 +39,7 @@ void AddContactFields(std::vector<Field>& fields, const Contact& contact) {
                                           role + " contact instead."});
             break;
         case Contact::Kind::kNotAbuse:
-            fields.push_back(
-                {"Contact", contact.mailbox + " (" + role + " contact, not an abuse contact)"});
+            fields.push_back({"Contact", contact.mailbox + " (" + role + " contact)"});
             fields.push_back({"Note",
                               "The registry lists no abuse contact with a mailbox for this "
                               "network. This is its " +
@@ -55,11 +54,11 @@ void AddContactFields(std::vector<Field>& fields, const Contact& contact) {
         const std::size_t at = contact.mailbox.find('@');
         if (contact.mailbox.compare(0, at, "abuse") != 0) {
             const std::string domain = contact.mailbox.substr(at + 1);
-            fields.push_back({"Complaint to", "abuse@" + domain +
-                                                  " (the program writes to abuse@ the domain; "
-                                                  "change it to " +
-                                                  contact.mailbox +
-                                                  " in your mail program if that is not read)"});
+            fields.push_back(
+                {"Complaint to", "abuse@" + domain +
+                                     " (the complaint goes to abuse@ the contact's domain; you may "
+                                     "change it to " +
+                                     contact.mailbox + " in your mail program)"});
         }
     }
     const bool abuse = contact.kind == Contact::Kind::kAbuse ||
@@ -98,10 +97,11 @@ std::string RenderRecordPage(const NetworkRecord& record, std::string_view addre
                              const RegistryAsked& registry) {
     std::vector<Field> fields;
     fields.push_back({"Address", std::string(address)});
-    AddIfSet(fields, "Network", record.handle);
     std::string range;
     if (!record.startAddress.empty() || !record.endAddress.empty())
         range = record.startAddress + " - " + record.endAddress;
+    // Some registries use the range as the handle.
+    if (record.handle != range) AddIfSet(fields, "Network", record.handle);
     if (!record.cidrs.empty())
         range += (range.empty() ? "" : " ") + ("(" + Join(record.cidrs, ", ") + ")");
     AddIfSet(fields, "Range", range);
