@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fuzz/check.h"
 #include "service/answer_page.h"
@@ -26,6 +29,29 @@ std::string Lower(std::string_view text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return out;
+}
+
+// True when some string in the JSON `input` holds "@" `domain` (in any
+// case). Bytes past ASCII become "?" first, so that a text which is not
+// UTF-8 still parses; a mailbox domain is ASCII anyway.
+bool InputHasMailboxDomain(std::string_view input, const std::string& domain) {
+    std::string ascii(input);
+    for (char& c : ascii) {
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    }
+    const nlohmann::json document = nlohmann::json::parse(ascii, nullptr, false);
+    if (document.is_discarded()) return false;
+    std::vector<const nlohmann::json*> stack{&document};
+    while (!stack.empty()) {
+        const nlohmann::json* value = stack.back();
+        stack.pop_back();
+        if (value->is_string() && Lower(value->get<std::string>()).find("@" + domain) != npos)
+            return true;
+        if (value->is_structured()) {
+            for (const auto& child : *value) stack.push_back(&child);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -67,9 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Its domain comes from the input (the service lower-cases it), has
         // a dot, and is not the service's own.
         FUZZ_CHECK(domain.find('.') != std::string::npos);
-        FUZZ_CHECK(Lower(input).find("@" + domain) != npos ||
-                   Lower(input).find("\\u0040" + domain) != npos ||
-                   Lower(input).find(domain) != npos);
+        FUZZ_CHECK(InputHasMailboxDomain(input, domain));
         FUZZ_CHECK(domain.find("abuse-lookup.example") == std::string::npos);
         for (const char c : mailbox) {
             FUZZ_CHECK(c > ' ' && c != '"' && c != '<' && c != '>' && c != '&');
