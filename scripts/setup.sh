@@ -7,7 +7,8 @@ packages=(
     build-essential cmake pkg-config
     clang libclang-rt-dev clang-format
     qt6-base-dev libqt6opengl6-dev libgl-dev
-    libcurl4-openssl-dev curl
+    libcurl4-openssl-dev curl ca-certificates
+    nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     xdg-utils
