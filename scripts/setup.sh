@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Brindle need,
-# skipping those already present. Run as root (or through sudo).
+# Installs the Debian packages that building and running Brindle need, and
+# with --test also those that testing, fuzzing, benchmarking and checking the
+# Debian package need, skipping those already present. Run as root (or
+# through sudo).
+#
+#   scripts/setup.sh [--test]
 set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    clang libclang-rt-dev clang-format
     qt6-base-dev libqt6opengl6-dev libgl-dev
-    libcurl4-openssl-dev curl ca-certificates
+    libcurl4-openssl-dev ca-certificates
     nlohmann-json3-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     xdg-utils
 )
+if [ "${1:-}" = "--test" ]; then
+    packages+=(
+        clang libclang-rt-dev clang-format
+        curl
+        libgtest-dev libgmock-dev libbenchmark-dev
+        lintian desktop-file-utils appstream dpkg-dev file man-db python3
+    )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every test,
 # then does the same in an AddressSanitizer + UndefinedBehaviorSanitizer build,
-# and runs each fuzz target for a few seconds.
+# runs each fuzz target for a few seconds, and builds and checks the Debian
+# package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-./scripts/setup.sh
+./scripts/setup.sh --test
 
 # Formatting first: it takes a second and says exactly which file is off.
 git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
@@ -27,3 +28,6 @@ ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 # Under a minute in all: a crash or a broken property fails the run.
 ./scripts/fuzz.sh 8
+
+# The Debian package builds, passes lintian and holds what it should.
+./scripts/check_package.sh
