@@ -243,23 +243,40 @@ TEST_F(OpenTest, NothingHappensWhenTheDialogIsCancelledOrTheFileCannotBeOpened) 
 }
 
 TEST_F(OpenTest, APathLongerThan259CharactersCountsAsTheDialogFailing) {
-    // A folder and a name that make the full path exactly 259 characters.
-    const std::string folder = dir / std::string(100, 'f');
-    const std::size_t used = folder.size() + 1 + 4;
-    ASSERT_LT(used, 259u - 1) << "the temporary folder's path is too long for this test";
-    fs::create_directory(folder);
-    const std::string fits = folder + "/" + std::string(259 - used, 'n') + ".eml";
-    const std::string tooLong = folder + "/" + std::string(260 - used, 'n') + ".eml";
-    ASSERT_EQ(fits.size(), 259u);
-    WriteBytes(fits, kCrLfMessage);
-    WriteBytes(tooLong, kCrLfMessage);
-    SetEarlierState();
+    // Paths of exactly 259 and 260 characters, in letters of one, two and
+    // four bytes: the limit counts characters, not bytes.
+    for (const std::string letter : {"n", "\xD0\xB6", "\xF0\x9F\x98\x80"}) {
+        SCOPED_TRACE(letter);
+        const std::string root = dir / letter;
+        // Folders of 40 letters keep each name inside the file system's 255
+        // bytes: the file's own name gets 20 to 60.
+        std::string folder = root;
+        std::size_t used = dir.path().string().size() + 1 + 1;
+        ASSERT_LT(used, 200u) << "the temporary folder's path is too long for this test";
+        while (259 - used - 5 > 60) {
+            folder += "/";
+            for (int i = 0; i < 40; ++i) folder += letter;
+            used += 41;
+        }
+        fs::create_directories(folder);
+        const auto name = [&](std::size_t total) {
+            std::string path = folder + "/";
+            for (std::size_t i = used + 1 + 4; i < total; ++i) path += letter;
+            return path + ".eml";
+        };
+        const std::string fits = name(259), tooLong = name(260);
+        ASSERT_EQ(QString::fromStdString(fits).toUcs4().size(), 259);
+        WriteBytes(fits, kCrLfMessage);
+        WriteBytes(tooLong, kCrLfMessage);
+        SetEarlierState();
 
-    Open(TypePath(tooLong));
-    EXPECT_TRUE(Snapshot() == before_) << "nothing changes, the current directory included";
-    Open(TypePath(fits));
-    EXPECT_EQ(dlg.m_strSource, kCrLfMessage);
-    EXPECT_EQ(fs::current_path(), fs::path(folder));
+        Open(TypePath(tooLong));
+        EXPECT_TRUE(Snapshot() == before_) << "nothing changes, the current directory included";
+        Open(TypePath(fits));
+        EXPECT_EQ(dlg.m_strSource, kCrLfMessage);
+        EXPECT_EQ(fs::current_path(), fs::path(folder));
+        fs::current_path(dir.path());
+    }
 }
 
 // Every operation of the command that can fail, made to fail in turn. A
