@@ -124,6 +124,8 @@ void EditBox::SetBytes(std::string_view bytes) {
         block.setUserState(end);
         block = block.next();
     }
+    // The last line has no break; its state only tells it from a fresh block.
+    block.setUserState(kCrLf);
     setRevision_ = document()->revision();
 }
 
