@@ -242,37 +242,42 @@ TEST_F(OpenTest, NothingHappensWhenTheDialogIsCancelledOrTheFileCannotBeOpened) 
     ::close(holder);
 }
 
+// Puts `path` into the file dialog's name box whole, as pasting would (keys
+// can be typed for Latin-1 characters only), and presses Enter.
+ModalWatcher::Answer EnterPath(const std::string& path) {
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();
+    };
+}
+
 TEST_F(OpenTest, APathLongerThan259CharactersCountsAsTheDialogFailing) {
-    // Paths of exactly 259 and 260 characters, in letters of one, two and
-    // four bytes: the limit counts characters, not bytes.
-    for (const std::string letter : {"n", "\xD0\xB6", "\xF0\x9F\x98\x80"}) {
+    // Paths of exactly 259 and 260 characters whose file names are in letters
+    // of one, two and four bytes: the limit counts characters, not bytes.
+    const std::size_t nameLetters = 40;  // 160 bytes at most, well inside a name's 255
+    const std::size_t used = dir.path().string().size() + 1 + 1 + nameLetters + 4;
+    ASSERT_LT(used, 259u - 10) << "the temporary folder's path is too long for this test";
+    const std::string folder = dir / std::string(259 - used, 'f');
+    fs::create_directory(folder);
+    for (const std::string letter : {"n", "\xC3\xA9", "\xF0\x9F\x98\x80"}) {
         SCOPED_TRACE(letter);
-        const std::string root = dir / letter;
-        // Folders of 40 letters keep each name inside the file system's 255
-        // bytes: the file's own name gets 20 to 60.
-        std::string folder = root;
-        std::size_t used = dir.path().string().size() + 1 + 1;
-        ASSERT_LT(used, 200u) << "the temporary folder's path is too long for this test";
-        while (259 - used - 5 > 60) {
-            folder += "/";
-            for (int i = 0; i < 40; ++i) folder += letter;
-            used += 41;
-        }
-        fs::create_directories(folder);
-        const auto name = [&](std::size_t total) {
-            std::string path = folder + "/";
-            for (std::size_t i = used + 1 + 4; i < total; ++i) path += letter;
-            return path + ".eml";
-        };
-        const std::string fits = name(259), tooLong = name(260);
+        std::string fits = folder + "/";
+        for (std::size_t i = 0; i < nameLetters; ++i) fits += letter;
+        const std::string tooLong = fits + letter + ".eml";
+        fits += ".eml";
         ASSERT_EQ(QString::fromStdString(fits).toUcs4().size(), 259);
         WriteBytes(fits, kCrLfMessage);
         WriteBytes(tooLong, kCrLfMessage);
         SetEarlierState();
 
-        Open(TypePath(tooLong));
+        Open(EnterPath(tooLong));
         EXPECT_TRUE(Snapshot() == before_) << "nothing changes, the current directory included";
-        Open(TypePath(fits));
+        Open(EnterPath(fits));
         EXPECT_EQ(dlg.m_strSource, kCrLfMessage);
         EXPECT_EQ(fs::current_path(), fs::path(folder));
         fs::current_path(dir.path());
