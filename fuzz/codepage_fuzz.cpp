@@ -1,6 +1,6 @@
-// Bytes of any value through the code page and through an edit box, as a
-// message text travels between the source member and its box; and any
-// UTF-16 text, as the user may type or paste it, back to bytes.
+// Bytes of any value as the edit boxes show them and back, as a message text
+// travels between the source member and its box; and any UTF-16 text, as
+// the user may type or paste it, to bytes and back.
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -17,24 +17,46 @@ namespace {
 platform::EditBox* g_box = nullptr;
 
 void CheckBytes(std::string_view bytes) {
-    const QString text = platform::BytesToQString(bytes);
-    FUZZ_CHECK(static_cast<std::size_t>(text.size()) == bytes.size());
-    FUZZ_CHECK(platform::QStringToBytes(text) == bytes);
+    // Untouched, the text gives back its bytes exactly.
+    const platform::ShownText shown = platform::BytesToText(bytes);
+    FUZZ_CHECK(static_cast<std::size_t>(shown.text.size()) <= bytes.size());
+    FUZZ_CHECK(platform::TextToBytes(shown.text, shown.lone) == bytes);
+    // Edited, it is written in UTF-8, which reads back as the same text.
+    const std::string edited = platform::TextToBytes(shown.text);
+    const platform::ShownText again = platform::BytesToText(edited);
+    FUZZ_CHECK(again.text == shown.text);
+    FUZZ_CHECK(again.lone.empty());
 
     g_box->SetBytes(bytes);
     FUZZ_CHECK(g_box->GetBytes() == bytes);
+    FUZZ_CHECK(g_box->Shows(bytes));
 }
 
-// The same input read as UTF-16: every character becomes one byte, and those
-// bytes then go round exactly.
+// The same input read as UTF-16. Valid Unicode goes to UTF-8 and reads back
+// as the same text; a lone surrogate, which is no character, reads back as
+// U+FFFD. The three characters that end a paragraph in the box's document
+// never stand in its text, so they are left out.
 void CheckUnicode(const std::uint8_t* data, std::size_t size) {
     QString text;
     for (std::size_t k = 0; k + 1 < size; k += 2) {
-        text.append(QChar(static_cast<char16_t>(data[k] | data[k + 1] << 8)));
+        const auto unit = static_cast<char16_t>(data[k] | data[k + 1] << 8);
+        if (unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1) continue;
+        text.append(QChar(unit));
     }
-    const std::string bytes = platform::QStringToBytes(text);
-    FUZZ_CHECK(static_cast<std::size_t>(text.toUcs4().size()) == bytes.size());
-    FUZZ_CHECK(platform::QStringToBytes(platform::BytesToQString(bytes)) == bytes);
+    QString expected = text;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (expected[i].isHighSurrogate() && i + 1 < expected.size() &&
+            expected[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (expected[i].isSurrogate()) {
+            expected[i] = QChar(0xFFFD);
+        }
+    }
+    const std::string bytes = platform::TextToBytes(text);
+    FUZZ_CHECK(bytes == expected.toStdString());
+    const platform::ShownText shown = platform::BytesToText(bytes);
+    FUZZ_CHECK(shown.text == expected);
+    FUZZ_CHECK(shown.lone.empty());
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     targets=(scan_route_fuzz page_lines_fuzz contact_domain_fuzz results_text_fuzz
-        codepage_fuzz complaint_fuzz rdap_page_fuzz)
+        codepage_fuzz edit_breaks_fuzz complaint_fuzz rdap_page_fuzz)
 fi
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \

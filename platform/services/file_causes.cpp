@@ -30,7 +30,6 @@ int FileCauseFromErrno(int error) {
         case ESTALE:
             return kInvalidFile;
         case ENOTEMPTY:
-        case EBUSY:
             return kRemoveCurrentDir;
         case EMLINK:
             return kDirectoryFull;
@@ -42,8 +41,11 @@ int FileCauseFromErrno(int error) {
         case ECANCELED:
         case EINTR:
             return kHardIO;
+        // A file in use elsewhere (a busy mount point, say), not the
+        // current directory.
         case EWOULDBLOCK:
         case ETXTBSY:
+        case EBUSY:
             return kSharingViolation;
         case ENOLCK:
         case EDEADLK:

@@ -54,4 +54,70 @@ std::string QStringToBytes(const QString& text) {
     return out;
 }
 
+void AppendTextBytes(QStringView text, std::string& out, const std::vector<bool>* lone,
+                     std::size_t first) {
+    const qsizetype size = text.size();
+    const char16_t* units = text.utf16();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            out.push_back(static_cast<char>(unit));
+            continue;
+        }
+        if (lone != nullptr && (*lone)[first + static_cast<std::size_t>(i)]) {
+            out.push_back(UnicodeToCodePage(unit));
+            continue;
+        }
+        char32_t ch = unit;
+        if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
+            ch = QChar::surrogateToUcs4(unit, units[++i]);
+        } else if (QChar::isSurrogate(unit)) {
+            ch = 0xFFFD;
+        }
+        if (ch < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | ch >> 6));
+        } else if (ch < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | ch >> 12));
+            out.push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | ch >> 18));
+            out.push_back(static_cast<char>(0x80 | (ch >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (ch >> 6 & 0x3F)));
+        }
+        out.push_back(static_cast<char>(0x80 | (ch & 0x3F)));
+    }
+}
+
+ShownText BytesToText(std::string_view bytes) {
+    ShownText shown;
+    // No character takes more UTF-16 units than it has bytes.
+    shown.text.resize(static_cast<qsizetype>(bytes.size()));
+    char16_t* out = reinterpret_cast<char16_t*>(shown.text.data());
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const ShownChar c = ReadShownChar(bytes.substr(i));
+        if (c.lone) {
+            if (shown.lone.empty()) shown.lone.resize(bytes.size());
+            shown.lone[n] = true;
+        }
+        if (c.ch > 0xFFFF) {
+            out[n++] = QChar::highSurrogate(c.ch);
+            out[n++] = QChar::lowSurrogate(c.ch);
+        } else {
+            out[n++] = static_cast<char16_t>(c.ch);
+        }
+        i += c.length;
+    }
+    shown.text.truncate(static_cast<qsizetype>(n));
+    if (!shown.lone.empty()) shown.lone.resize(n);
+    return shown;
+}
+
+std::string TextToBytes(QStringView text, const std::vector<bool>& lone) {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    AppendTextBytes(text, out, lone.empty() ? nullptr : &lone);
+    return out;
+}
+
 }  // namespace platform

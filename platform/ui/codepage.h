@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -15,7 +19,85 @@ char16_t CodePageToUnicode(unsigned char byte);
 // The byte for a character, or '?' when the code page has none for it.
 char UnicodeToCodePage(char16_t ch);
 
+// One byte, one character, through the code page alone: for short texts of the
+// program's own, such as list entries and menu items.
 QString BytesToQString(std::string_view bytes);
 std::string QStringToBytes(const QString& text);
+
+// Texts the user reads and edits (the edit boxes) are mostly mail, which on
+// this system is UTF-8 but may be in a single-byte code page, or a mixture.
+// Such a text is shown character by character: a well-formed UTF-8 sequence
+// as its character, any other byte as its code page character. Which
+// characters stand for a byte of their own is kept beside the text, so that
+// the same bytes can be given back.
+
+struct ShownChar {
+    char32_t ch;
+    std::uint8_t length;  // bytes read
+    bool lone;            // a byte >= 0x80 that is not part of a UTF-8 sequence
+};
+
+// Length of the well-formed UTF-8 sequence of 2 to 4 bytes that starts
+// `bytes` (shortest form, no surrogate, at most U+10FFFF), or 0.
+inline std::size_t Utf8SequenceLength(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto tail = [&](std::size_t i) { return i < size && (at(i) & 0xC0) == 0x80; };
+    const unsigned char lead = size > 0 ? at(0) : 0;
+    if (lead >= 0xC2 && lead <= 0xDF) return tail(1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (!tail(1) || !tail(2)) return 0;
+        if (lead == 0xE0 && at(1) < 0xA0) return 0;   // over-long
+        if (lead == 0xED && at(1) >= 0xA0) return 0;  // a surrogate
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (!tail(1) || !tail(2) || !tail(3)) return 0;
+        if (lead == 0xF0 && at(1) < 0x90) return 0;   // over-long
+        if (lead == 0xF4 && at(1) >= 0x90) return 0;  // past U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// The character shown for the bytes at the start of `bytes` (not empty).
+// The three characters a text document takes for the end of a paragraph
+// (U+2029, U+FDD0, U+FDD1) cannot be shown as characters; their bytes show
+// one by one.
+inline ShownChar ReadShownChar(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80) return {lead, 1, false};
+    const std::size_t length = Utf8SequenceLength(bytes);
+    if (length == 0) return {CodePageToUnicode(lead), 1, true};
+    const auto at = [&](std::size_t i) { return static_cast<char32_t>(bytes[i] & 0x3F); };
+    char32_t ch = 0;
+    if (length == 2) {
+        ch = static_cast<char32_t>(lead & 0x1F) << 6 | at(1);
+    } else if (length == 3) {
+        ch = static_cast<char32_t>(lead & 0x0F) << 12 | at(1) << 6 | at(2);
+        if (ch == 0x2029 || ch == 0xFDD0 || ch == 0xFDD1) return {CodePageToUnicode(lead), 1, true};
+    } else {
+        ch = static_cast<char32_t>(lead & 0x07) << 18 | at(1) << 12 | at(2) << 6 | at(3);
+    }
+    return {ch, static_cast<std::uint8_t>(length), false};
+}
+
+// Appends the UTF-8 form of `text`. A lone surrogate, which is no
+// character, becomes U+FFFD. When `lone` is given, the characters it marks
+// from index `first` on (text[i] at lone[first + i]) are written as their
+// code page byte instead.
+void AppendTextBytes(QStringView text, std::string& out, const std::vector<bool>* lone = nullptr,
+                     std::size_t first = 0);
+
+// A byte text as shown, with the marks of the characters that stand for a
+// lone byte (empty when there are none).
+struct ShownText {
+    QString text;
+    std::vector<bool> lone;
+};
+ShownText BytesToText(std::string_view bytes);
+// The bytes of a shown text: `lone` as BytesToText left it gives back the
+// bytes exactly; without it, the text in UTF-8.
+std::string TextToBytes(QStringView text, const std::vector<bool>& lone = {});
 
 }  // namespace platform

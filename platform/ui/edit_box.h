@@ -3,14 +3,17 @@
 #include <QPlainTextEdit>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
-// A multi-line edit box that holds a byte text. The box shows each line break
-// (CR LF, a bare LF or a bare CR) as a line break and remembers which one it
-// was, so a text the user has not changed comes back exactly as it was set;
-// line breaks the user adds come back as CR LF. Characters go through the
-// code page.
+// A multi-line edit box that holds a byte text. Characters show as
+// ReadShownChar reads them: UTF-8 where the bytes are UTF-8, the code page
+// elsewhere. The box shows each line break (CR LF, a bare LF or a bare CR) as
+// a line break and remembers, in the block it ends, which one it was: a text
+// the user has not changed comes back exactly as it was set, and once the
+// user edits, every break the user did not touch keeps its bytes wherever it
+// has moved, a break the user adds is CR LF, and the text is UTF-8.
 class EditBox : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -31,9 +34,15 @@ private:
     // True when nothing was edited since SetBytes and the cursor (at the
     // start, nothing selected) and the view (at the top) are where it left them.
     bool Untouched() const;
+    // Keeps each block's line break where it belongs after an edit.
+    void OnContentsChange(int position, int removed, int added);
 
     bool wantReturn_;
     int setRevision_ = -1;  // the document's revision when SetBytes ended
+    bool settingText_ = false;
+    // By document position, the characters that stand for a lone byte, as
+    // SetBytes found them; empty when there are none or the box was edited.
+    std::vector<bool> lone_;
 };
 
 }  // namespace platform

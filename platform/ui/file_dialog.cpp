@@ -43,8 +43,14 @@ std::optional<std::string> ShowOpenFileDialog(QWidget* owner, std::string_view f
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::nullopt;
     const QFileInfo file(chosen.first());
-    const QByteArray path = QFile::encodeName(file.absoluteFilePath());
-    if (static_cast<std::size_t>(path.size()) > kMaxPathChars) return std::nullopt;
+    const QString name = file.absoluteFilePath();
+    // The limit is in characters: a name in Cyrillic takes two bytes a
+    // letter in the file system's UTF-8, and a character outside the basic
+    // plane two UTF-16 units.
+    std::size_t chars = 0;
+    for (const QChar unit : name) chars += unit.isLowSurrogate() ? 0 : 1;
+    if (chars > kMaxPathChars) return std::nullopt;
+    const QByteArray path = QFile::encodeName(name);
     QDir::setCurrent(file.absolutePath());
     return path.toStdString();
 }

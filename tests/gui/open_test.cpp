@@ -243,24 +243,46 @@ TEST_F(OpenTest, NothingHappensWhenTheDialogIsCancelledOrTheFileCannotBeOpened) 
     ::close(holder);
 }
 
-TEST_F(OpenTest, APathLongerThan259CharactersCountsAsTheDialogFailing) {
-    // A folder and a name that make the full path exactly 259 characters.
-    const std::string folder = dir / std::string(100, 'f');
-    const std::size_t used = folder.size() + 1 + 4;
-    ASSERT_LT(used, 259u - 1) << "the temporary folder's path is too long for this test";
-    fs::create_directory(folder);
-    const std::string fits = folder + "/" + std::string(259 - used, 'n') + ".eml";
-    const std::string tooLong = folder + "/" + std::string(260 - used, 'n') + ".eml";
-    ASSERT_EQ(fits.size(), 259u);
-    WriteBytes(fits, kCrLfMessage);
-    WriteBytes(tooLong, kCrLfMessage);
-    SetEarlierState();
+// Puts `path` into the file dialog's name box whole, as pasting would (keys
+// can be typed for Latin-1 characters only), and presses Enter.
+ModalWatcher::Answer EnterPath(const std::string& path) {
+    return [path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(path));
+        QTest::keyClick(name, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();
+    };
+}
 
-    Open(TypePath(tooLong));
-    EXPECT_TRUE(Snapshot() == before_) << "nothing changes, the current directory included";
-    Open(TypePath(fits));
-    EXPECT_EQ(dlg.m_strSource, kCrLfMessage);
-    EXPECT_EQ(fs::current_path(), fs::path(folder));
+TEST_F(OpenTest, APathLongerThan259CharactersCountsAsTheDialogFailing) {
+    // Paths of exactly 259 and 260 characters whose file names are in letters
+    // of one, two and four bytes: the limit counts characters, not bytes.
+    const std::size_t nameLetters = 40;  // 160 bytes at most, well inside a name's 255
+    const std::size_t used = dir.path().string().size() + 1 + 1 + nameLetters + 4;
+    ASSERT_LT(used, 259u - 10) << "the temporary folder's path is too long for this test";
+    const std::string folder = dir / std::string(259 - used, 'f');
+    fs::create_directory(folder);
+    for (const std::string letter : {"n", "\xC3\xA9", "\xF0\x9F\x98\x80"}) {
+        SCOPED_TRACE(letter);
+        std::string fits = folder + "/";
+        for (std::size_t i = 0; i < nameLetters; ++i) fits += letter;
+        const std::string tooLong = fits + letter + ".eml";
+        fits += ".eml";
+        ASSERT_EQ(QString::fromStdString(fits).toUcs4().size(), 259);
+        WriteBytes(fits, kCrLfMessage);
+        WriteBytes(tooLong, kCrLfMessage);
+        SetEarlierState();
+
+        Open(EnterPath(tooLong));
+        EXPECT_TRUE(Snapshot() == before_) << "nothing changes, the current directory included";
+        Open(EnterPath(fits));
+        EXPECT_EQ(dlg.m_strSource, kCrLfMessage);
+        EXPECT_EQ(fs::current_path(), fs::path(folder));
+        fs::current_path(dir.path());
+    }
 }
 
 // Every operation of the command that can fail, made to fail in turn. A

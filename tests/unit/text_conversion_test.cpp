@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <string>
@@ -35,6 +36,75 @@ TEST(CodePage, EveryByteMapsToOneCharacterAndBack) {
 
 TEST(CodePage, CharactersOutsideTheCodePageBecomeOneQuestionMark) {
     EXPECT_EQ(platform::QStringToBytes(QString::fromUtf8("a\u4E2Db\U0001F600c")), "a?b?c");
+}
+
+// How bytes show, and what an edited box writes for them: the text in UTF-8.
+struct ShownCase {
+    const char* name;
+    std::string bytes;
+    const char* shown;  // in UTF-8
+};
+
+class ShownBytes : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownBytes, ShowAsUtf8OrByByteAndGoBackExactly) {
+    const ShownCase& c = GetParam();
+    const platform::ShownText shown = platform::BytesToText(c.bytes);
+    EXPECT_EQ(shown.text, QString::fromUtf8(c.shown));
+    EXPECT_EQ(platform::TextToBytes(shown.text, shown.lone), c.bytes) << "untouched";
+    EXPECT_EQ(platform::TextToBytes(shown.text), c.shown) << "edited";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePage, ShownBytes,
+    ::testing::Values(
+        ShownCase{"Ascii", "Received: [192.0.2.1]\r\n", "Received: [192.0.2.1]\r\n"},
+        ShownCase{"TwoBytes", "J\xC3\xBCrgen M\xC3\xBCller", "J\u00FCrgen M\u00FCller"},
+        ShownCase{"ThreeBytes", "\xE2\x82\xAC \xE4\xB8\xAD", "\u20AC \u4E2D"},
+        ShownCase{"FourBytes", "\xF0\x9F\x98\x80!", "\U0001F600!"},
+        ShownCase{"EachLengthsFirstAndLast",
+                  "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                  "\u0080\u07FF\u0800\uFFFF\U00010000\U0010FFFF"},
+        ShownCase{"Latin1", "J\xFCrgen M\xFCller", "J\u00FCrgen M\u00FCller"},
+        ShownCase{"MixedEncodings", "\xC3\xBC\xFC\x80\xE2\x82\xAC", "\u00FC\u00FC\u20AC\u20AC"},
+        ShownCase{"OverlongTwoBytes", "\xC0\xAF\xC1\xBF", "\u00C0\u00AF\u00C1\u00BF"},
+        ShownCase{"OverlongThreeBytes", "\xE0\x80\xAF", "\u00E0\u20AC\u00AF"},
+        ShownCase{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", "\u00F0\u008F\u00BF\u00BF"},
+        ShownCase{"Surrogates", "\xED\xA0\x80\xED\xBF\xBF", "\u00ED\u00A0\u20AC\u00ED\u00BF\u00BF"},
+        ShownCase{"PastU10FFFF", "\xF4\x90\x80\x80\xF5\x80\x80\x80",
+                  "\u00F4\u0090\u20AC\u20AC\u00F5\u20AC\u20AC\u20AC"},
+        ShownCase{"TruncatedAtTheEnd", "a\xF0\x9F\x98", "a\u00F0\u0178\u02DC"},
+        ShownCase{"TruncatedBeforeALineBreak", "\xC3\r\n\xE2\x82\n\xF0\x9F\r",
+                  "\u00C3\r\n\u00E2\u201A\n\u00F0\u0178\r"},
+        ShownCase{"LoneContinuationBytes", "\x80x\xBF\xC3\xBC\xBC", "\u20ACx\u00BF\u00FC\u00BC"},
+        ShownCase{"UndefinedInWindows1252", "\x81\x8D\x8F\x90\x9D",
+                  "\u0081\u008D\u008F\u0090\u009D"},
+        // The text document would end a paragraph at these.
+        ShownCase{"ParagraphEnds", "\xE2\x80\xA9\xEF\xB7\x90\xEF\xB7\x91",
+                  "\u00E2\u20AC\u00A9\u00EF\u00B7\u0090\u00EF\u00B7\u2018"},
+        ShownCase{"LineSeparator", "a\xE2\x80\xA8z", "a\u2028z"}),
+    [](const ::testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+
+TEST(CodePage, EveryByteAloneShowsAsItsCodePageCharacter) {
+    for (int b = 1; b < 256; ++b) {
+        const std::string byte(1, static_cast<char>(b));
+        const platform::ShownText shown = platform::BytesToText(byte);
+        ASSERT_EQ(shown.text.size(), 1) << b;
+        EXPECT_EQ(shown.text[0].unicode(),
+                  platform::CodePageToUnicode(static_cast<unsigned char>(b)))
+            << b;
+        EXPECT_EQ(platform::TextToBytes(shown.text, shown.lone), byte) << b;
+    }
+}
+
+TEST(CodePage, TextTheUserWroteIsUtf8) {
+    const QString text = QStringLiteral("\u0416\u0443\u043A \u4E2D\u6587 \U0001F600 \u00E9\u20AC");
+    const std::string bytes = platform::TextToBytes(text);
+    EXPECT_EQ(bytes, text.toStdString());
+    EXPECT_EQ(platform::BytesToText(bytes).text, text);
+    EXPECT_TRUE(platform::BytesToText(bytes).lone.empty());
+    // A lone surrogate is no character; it cannot be written as one.
+    EXPECT_EQ(platform::TextToBytes(QStringView(u"a\xD800z")), "a\xEF\xBF\xBDz");
 }
 
 TEST(EditBox, GivesBackExactlyTheBytesItWasGiven) {
@@ -124,6 +194,9 @@ TEST(EditBox, SettingATextAgainLeavesTheBoxAsTheFirstSettingDid) {
         {"", "x"},
         {"x", ""},
         {"\x80", "\x81"},
+        // The same character from a lone byte and from UTF-8.
+        {"\xFC", "\xC3\xBC"},
+        {"\xC3\xBC", "\xFC"},
     };
     for (const auto& c : cases) {
         box.SetBytes(c.first);
@@ -146,6 +219,46 @@ TEST(EditBox, SettingATextAgainLeavesTheBoxAsTheFirstSettingDid) {
     EXPECT_EQ(box.GetBytes(), text);
     EXPECT_EQ(box.textCursor().position(), 0) << "after an edit";
     EXPECT_FALSE(box.document()->isUndoAvailable());
+}
+
+TEST(EditBox, ShowsUtf8AsCharactersAndWritesEditsInUtf8) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    platform::EditBox box(false);
+    const std::string text = "From: J\xC3\xBCrgen\nTo: J\xFCrgen\r\n";
+    box.SetBytes(text);
+    EXPECT_EQ(box.document()->toPlainText(),
+              QString::fromUtf8("From: J\u00FCrgen\nTo: J\u00FCrgen\n"));
+    EXPECT_EQ(box.GetBytes(), text);
+    EXPECT_FALSE(box.Shows("From: J\xC3\xBCrgen\nTo: J\xC3\xBCrgen\r\n"));
+
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText(QStringLiteral("\u0416\u4E2D\U0001F600"));
+    EXPECT_EQ(box.GetBytes(),
+              "From: J\xC3\xBCrgen\nTo: J\xC3\xBCrgen\r\n\xD0\x96\xE4\xB8\xAD\xF0\x9F\x98\x80");
+}
+
+TEST(EditBox, CutsALongLineBetweenCharacters) {
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    platform::EditBox box(false);
+    // A four-byte character, two UTF-16 units, where the first piece ends.
+    const std::string smiley = "\xF0\x9F\x98\x80";
+    const std::string text = std::string(16383, 'x') + smiley + "\xE4\xB8\xAD" + "\n";
+    box.SetBytes(text);
+    EXPECT_EQ(box.GetBytes(), text);
+    ASSERT_EQ(box.document()->blockCount(), 3);
+    EXPECT_EQ(box.document()->firstBlock().text().size(), 16383);
+    EXPECT_EQ(box.document()->firstBlock().next().text(),
+              QString::fromUtf8(smiley + "\xE4\xB8\xAD"));
+    // Edited, each character is still whole.
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText(QStringLiteral("!"));
+    EXPECT_EQ(box.GetBytes(), text + "!");
 }
 
 TEST(AppName, IsTheFileNameWithoutFolderAndExtension) {
