@@ -86,7 +86,7 @@ const Bootstrap& Bootstrap::BuiltIn() {
 
 std::string Bootstrap::DefaultPath() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    // The base directory specification ignores a relative path.
+    // XDG base directories ignore a relative path.
     if (dataHome != nullptr && dataHome[0] == '/') {
         return std::string(dataHome) + "/brindle/rdap-ipv4.json";
     }
