@@ -78,29 +78,37 @@ void EditBox::SetBytes(std::string_view bytes) {
     // often sets the same large text again.
     if (Untouched() && Shows(bytes)) return;
 
-    // The whole text in one string, each shown line ended by LF, as the
-    // document takes it; the breaks' bytes are given to the blocks after.
+    // The whole text in one string, each line break as it is (the document
+    // takes CR LF, LF and CR alike, and keeps a text of CR LF lines in less
+    // memory so), each join of pieces as LF; the breaks' bytes are given to
+    // the blocks after. A break is one position in the document, so a
+    // character's position is counted apart from its place in the string.
     struct Builder {
         char16_t* out;
         std::size_t size = 0;
+        std::size_t position = 0;
         std::vector<bool>& lone;
         std::size_t capacity;
         std::vector<signed char> ends;
         bool Char(char32_t ch, bool isLone) {
             if (isLone) {
                 if (lone.empty()) lone.resize(capacity);
-                lone[size] = true;
+                lone[position] = true;
             }
             if (ch > 0xFFFF) {
                 out[size++] = QChar::highSurrogate(ch);
                 out[size++] = QChar::lowSurrogate(ch);
+                position += 2;
             } else {
                 out[size++] = static_cast<char16_t>(ch);
+                position += 1;
             }
             return true;
         }
         bool End(LineBreak end) {
-            out[size++] = u'\n';
+            if (end == kCrLf || end == kCr) out[size++] = u'\r';
+            if (end != kCr) out[size++] = u'\n';
+            position += 1;
             ends.push_back(static_cast<signed char>(end));
             return true;
         }
@@ -110,10 +118,10 @@ void EditBox::SetBytes(std::string_view bytes) {
     const std::size_t capacity = bytes.size() + bytes.size() / kLongestShownLine + 1;
     QString text(static_cast<qsizetype>(capacity), Qt::Uninitialized);
     std::vector<bool>().swap(lone_);
-    Builder builder{reinterpret_cast<char16_t*>(text.data()), 0, lone_, capacity, {}};
+    Builder builder{reinterpret_cast<char16_t*>(text.data()), 0, 0, lone_, capacity, {}};
     ReadShownLines(bytes, builder);
     text.truncate(static_cast<qsizetype>(builder.size));
-    if (!lone_.empty()) lone_.resize(builder.size);
+    if (!lone_.empty()) lone_.resize(builder.position);
 
     settingText_ = true;
     setPlainText(text);
