@@ -75,6 +75,7 @@ struct InternetPage::State {
     InternetTimeouts timeouts;
 
     std::string body;  // bytes received and not yet read, from readPos
+    char errorText[CURL_ERROR_SIZE] = {};  // libcurl's detailed message
     std::size_t readPos = 0;
     bool sawLocation = false;  // the current response names a redirect target
     bool headersDone = false;  // the final response's headers have all arrived
@@ -125,6 +126,14 @@ struct InternetPage::State {
         self->headersDone = true;
         self->lastActivity = Clock::now();
         return length;
+    }
+
+    // The transfer's failure, in libcurl's detailed words when it gave some
+    // ("Failed to connect to 127.0.0.1 port 9 after 0 ms: Connection
+    // refused"), else in its text for the code.
+    [[noreturn]] void RaiseResult() const {
+        if (errorText[0] != '\0') throw NetworkError(static_cast<int>(result), errorText);
+        Raise(result);
     }
 
     bool RequestSent() const {
@@ -241,6 +250,7 @@ InternetPage Env::OpenUrl(InternetSession& session, const std::string& url) {
     if (state->easy == nullptr || state->multi == nullptr) Raise(CURLE_FAILED_INIT);
 
     CURL* easy = state->easy;
+    SetOption(easy, CURLOPT_ERRORBUFFER, state->errorText);
     SetOption(easy, CURLOPT_URL, url.c_str());
     SetOption(easy, CURLOPT_USERAGENT, settings.userAgent.c_str());
     SetOption(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -264,7 +274,7 @@ InternetPage Env::OpenUrl(InternetSession& session, const std::string& url) {
     s.Drive([&s] { return s.headersDone; }, settings.timeouts.receive);
     // A failure after the headers, even within the same wait, belongs to
     // the body and is raised by the read that reaches it.
-    if (!s.headersDone && s.result != CURLE_OK) Raise(s.result);
+    if (!s.headersDone && s.result != CURLE_OK) s.RaiseResult();
 
     InternetPage page;
     page.state_ = std::move(state);
@@ -287,7 +297,7 @@ std::size_t Env::ReadPage(InternetPage& page, void* buffer, std::size_t size) {
     const std::size_t available = s.body.size() - s.readPos;
     if (available == 0) {
         // The transfer has ended; bytes it delivered were all read first.
-        if (s.result != CURLE_OK) Raise(s.result);
+        if (s.result != CURLE_OK) s.RaiseResult();
         return 0;
     }
     const std::size_t count = std::min(size, available);
@@ -308,6 +318,16 @@ bool Env::ClosePage(InternetPage& page) noexcept {
 
 int InternetHandleCount() noexcept {
     return g_liveHandles.load();
+}
+
+InternetPage InternetPageFromBody(const std::string& url, std::string body) {
+    InternetPage page;
+    page.state_ = std::make_unique<InternetPage::State>();
+    page.state_->url = url;
+    page.state_->body = std::move(body);
+    page.state_->headersDone = true;
+    page.state_->done = true;
+    return page;
 }
 
 NetworkError InternetError(int code) {

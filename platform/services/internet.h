@@ -65,6 +65,7 @@ private:
     friend InternetPage InternetOpenUrlA(InternetSession& session, const std::string& url);
     friend std::size_t InternetReadFile(InternetPage& page, void* buffer, std::size_t size);
     friend bool InternetCloseHandle(InternetPage& page) noexcept;
+    friend InternetPage InternetPageFromBody(const std::string& url, std::string body);
     struct State;
     std::unique_ptr<State> state_;
     Env* env_ = nullptr;
@@ -99,6 +100,11 @@ bool InternetCloseHandle(InternetSession& session) noexcept;
 // How many sessions and pages are open in the process: each open session and
 // each open page counts one, until it is closed or destroyed.
 int InternetHandleCount() noexcept;
+
+// An open page whose whole body is `body`, for `url`, with no connection
+// behind it: what an Env that serves a host inside the program hands out.
+// It reads and closes like any other page.
+InternetPage InternetPageFromBody(const std::string& url, std::string body);
 
 // The error the layer raises for libcurl's code `code`, with libcurl's text.
 NetworkError InternetError(int code);

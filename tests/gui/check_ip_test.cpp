@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -174,11 +175,13 @@ TEST_F(CheckIpTest, EmptyListShowsTheMessageThenRunsOpen) {
     ExpectCleanEnd();
 }
 
-// A network error ends the command with the stop icon and the layer's text.
+// A network error ends the command with the stop icon and the layer's text,
+// libcurl's detailed words where it has them (`text` is a regular expression
+// then).
 void ExpectNetworkError(const std::vector<testsupport::SeenModal>& seen, const char* text) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, "Brindle");
-    EXPECT_EQ(seen[0].text, text);
+    EXPECT_THAT(seen[0].text.toStdString(), ::testing::MatchesRegex(text));
     EXPECT_EQ(seen[0].icon, QMessageBox::Critical);
 }
 
@@ -202,7 +205,8 @@ TEST_F(CheckIpTest, ProxyRefusingConnections) {
     {
         testsupport::RefusingPort refusing;
         testsupport::ScopedProxy named(refusing.url());
-        ExpectNetworkError(Check(), "Couldn't connect to server");
+        ExpectNetworkError(Check(),
+                           "Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ after [0-9]+ ms: .+");
     }
     EXPECT_TRUE(server.requests().empty());
     ExpectFailedThenNextWorks();
@@ -210,7 +214,7 @@ TEST_F(CheckIpTest, ProxyRefusingConnections) {
 
 TEST_F(CheckIpTest, ProbeFailureEndsTheCommandBeforeTheQuery) {
     server.Respond(web::UpgradeNoticeUrl(), {.hangUp = true});
-    ExpectNetworkError(Check(), "Server returned nothing (no headers, no data)");
+    ExpectNetworkError(Check(), "Empty reply from server");
     EXPECT_EQ(server.targets(), Targets{web::UpgradeNoticeUrl()});
     ExpectFailedThenNextWorks();
 }
@@ -221,7 +225,7 @@ TEST_F(CheckIpTest, ServerClosingMidBodyLeavesThePartFileBehind) {
     server.Respond(kQueryPath, {.body = firstLines + body,
                                 .cut = CannedResponse::Cut::kClose,
                                 .cutAt = firstLines.size()});
-    ExpectNetworkError(Check(), "Transferred a partial file");
+    ExpectNetworkError(Check(), "transfer closed with [0-9]+ bytes remaining to read");
     EXPECT_EQ(testsupport::ReadBytes(kResultsFileName), "<HTML>\r\n<HEAD>\r\n");
     ExpectFailedThenNextWorks();
 }

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <future>
@@ -184,15 +185,18 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
         int code;
         const char* text;
     } cases[] = {
-        {"refused", refusing.url(), kPageUrl, 7, "Couldn't connect to server"},
+        // libcurl's detailed words where it has them.
+        {"refused", refusing.url(), kPageUrl, 7,
+         "Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ after [0-9]+ ms: .+"},
         {"closed mid-body", server.url(), "http://x.example/mid-body.htm", 18,
-         "Transferred a partial file"},
+         "transfer closed with 4000 bytes remaining to read"},
         {"closed without answer", server.url(), "http://x.example/hang-up.htm", 52,
-         "Server returned nothing (no headers, no data)"},
+         "Empty reply from server"},
         {"no answer", server.url(), "http://x.example/silent.htm", 28, "Timeout was reached"},
         {"body stalls", server.url(), "http://x.example/stall.htm", 28, "Timeout was reached"},
         {"bad URL", server.url(), "http://", 3, "URL using bad/illegal format or missing URL"},
-        {"other scheme", server.url(), "ftp://x.example/a", 1, "Unsupported protocol"},
+        {"other scheme", server.url(), "ftp://x.example/a", 1,
+         "Protocol \"ftp\" not supported or disabled in libcurl"},
     };
     for (const auto& c : cases) {
         testsupport::ScopedProxy proxy(c.proxy);
@@ -205,7 +209,7 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
             },
             &text);
         EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_THAT(text, ::testing::MatchesRegex(c.text)) << c.name;
     }
     EXPECT_TRUE(server.WaitUntilIdle());
 }
