@@ -81,10 +81,17 @@ public:
         }
     }
 
+    // Every server a test leaves running must stop cleanly (and, in a
+    // sanitizer build, with nothing found).
     ~Lookupd() {
         if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+            const pid_t pid = pid_;
+            const int status = Stop();
+            if (status == -1) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+            EXPECT_EQ(status, 0) << Log();
         }
         if (reader_.joinable()) reader_.join();
     }
