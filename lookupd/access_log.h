@@ -12,7 +12,7 @@ namespace lookupd {
 struct LogEntry {
     std::chrono::system_clock::time_point when;  // the request's first byte
     std::string client;                          // the peer's address
-    std::string method;                          // "-" when unreadable
+    std::string method = "-";                    // "-" when unreadable
     int status = 0;                              // 0: dropped without a reply
     std::string page = "-";                      // "lookup", "upgrade", "other", "-"
     std::string address = "-";                   // the query's domain, as sent

@@ -313,9 +313,12 @@ struct RequestContext {
 thread_local RequestContext* current = nullptr;
 
 std::string StatusReply(int status, const char* reason) {
-    return "HTTP/1.1 " + std::to_string(status) + " " + reason +
-           "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(strlen(reason) + 1) +
-           "\r\nConnection: close\r\n\r\n" + reason + "\n";
+    std::string reply("HTTP/1.1 ");
+    reply.append(std::to_string(status)).append(" ").append(reason);
+    reply.append("\r\nContent-Type: text/plain\r\nContent-Length: ");
+    reply.append(std::to_string(std::strlen(reason) + 1));
+    reply.append("\r\nConnection: close\r\n\r\n").append(reason).append("\n");
+    return reply;
 }
 
 }  // namespace
@@ -396,7 +399,6 @@ private:
         LogEntry log;
         log.when = std::chrono::system_clock::now();
         log.client = connection.peer();
-        log.method = "-";
         RequestContext context{&log};
         current = &context;
         connection.BeginRequest();
@@ -447,7 +449,6 @@ private:
         if (::getpeername(sock, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
             log.client = AddressText(address, &port);
         }
-        log.method = "-";
         log.status = 503;
         WriteLogLine(FormatLogLine(log));
         ::close(sock);

@@ -55,7 +55,8 @@ Route RouteRequest(std::string_view method, std::string_view target, const Hosts
     const bool lookupHost = EqualNoCase(host, hosts.lookup);
     if (!lookupHost && !EqualNoCase(host, hosts.maker)) return {Route::Kind::kForeignHost, {}};
     if (method != "GET" && method != "HEAD") return {Route::Kind::kMethodNotAllowed, {}};
-    std::string origin = rest.starts_with('/') ? std::string(rest) : "/" + std::string(rest);
+    std::string origin(rest.starts_with('/') ? "" : "/");
+    origin += rest;
     const std::string_view path = std::string_view(origin).substr(0, origin.find('?'));
     return {KindOfPath(path, lookupHost), origin};
 }
