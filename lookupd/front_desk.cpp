@@ -34,12 +34,33 @@ const char* CacheWord(service::Reply::Cache cache) {
 
 }  // namespace
 
+// Pages kept at most; past that the oldest set is dropped whole.
+constexpr std::size_t kMaxKeptPages = 4096;
+
 FrontDesk::FrontDesk(service::LookupService& service, Hosts hosts,
-                     std::optional<std::string> upgradeNotice, unsigned ratePerMinute)
+                     std::optional<std::string> upgradeNotice, unsigned ratePerMinute,
+                     std::chrono::milliseconds keepPages)
     : service_(service),
       hosts_(std::move(hosts)),
       upgradeNotice_(std::move(upgradeNotice)),
-      limiter_(ratePerMinute) {}
+      limiter_(ratePerMinute),
+      keepPages_(keepPages) {}
+
+std::shared_ptr<const service::Reply> FrontDesk::KeptPageFor(const std::string& domain,
+                                                             Steady::time_point now) {
+    std::lock_guard lock(keptMutex_);
+    const auto it = kept_.find(domain);
+    if (it == kept_.end() || it->second.until <= now) return nullptr;
+    return it->second.reply;
+}
+
+void FrontDesk::KeepPage(const std::string& domain, service::Reply reply, Steady::time_point now) {
+    if (keepPages_.count() <= 0) return;
+    auto kept = std::make_shared<const service::Reply>(std::move(reply));
+    std::lock_guard lock(keptMutex_);
+    if (kept_.size() >= kMaxKeptPages) kept_.clear();
+    kept_[domain] = KeptPage{std::move(kept), now + keepPages_};
+}
 
 DeskReply FrontDesk::Handle(std::string_view method, std::string_view target,
                             const std::string& client, LogEntry& log) {
@@ -96,12 +117,20 @@ DeskReply FrontDesk::Handle(std::string_view method, std::string_view target,
                 break;
             }
             log.address = *domain;
+            const Steady::time_point now = Steady::now();
+            if (const auto kept = KeptPageFor(*domain, now)) {
+                log.cache = "hit";
+                reply = FromService(*kept);
+                break;
+            }
             // The page depends on the domain alone, so lookups of one domain
             // share one answer, whatever else their queries hold.
             bool joined = false;
             service::Reply answer = flights_.Do(
                 *domain, [&] { return service_.Answer(route.target); }, &joined);
             log.cache = joined ? "shared" : CacheWord(answer.cache);
+            if (!joined && answer.cache == service::Reply::Cache::kHit)
+                KeepPage(*domain, answer, now);
             reply = FromService(std::move(answer));
             break;
         }

@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "lookupd/front_desk.h"
 #include "service/lookup_service.h"
 #include "tests/service/service_fixture.h"
 
@@ -283,6 +284,28 @@ TEST(Pages, ServesTheUpgradeNoticeItIsGiven) {
     std::filesystem::remove(notice);
     EXPECT_EQ(StatusOf(reply), 200) << server.Log();
     EXPECT_EQ(BodyOf(reply), page);
+}
+
+TEST(Pages, APageFromTheCacheIsKeptOnlyAMoment) {
+    servicetest::ManualClock clock;
+    RegistryFixture fixture(Blocks());
+    fixture.Answer("arin", "20.0.0.1", Record("20.0.0.0", "20.0.0.255"));
+    service::LookupService lookups(fixture.Options(&clock));
+    lookupd::FrontDesk desk(lookups, {kLookupHost, kMakerHost}, std::nullopt, 0, 200ms);
+    const auto ask = [&] {
+        lookupd::LogEntry log;
+        const std::string body = desk.Handle("GET", Query("20.0.0.1"), "127.0.0.1", log).body;
+        return std::pair(log.cache, body);
+    };
+    EXPECT_EQ(ask().first, "miss");
+    const auto [cache, kept] = ask();
+    EXPECT_EQ(cache, "hit");
+    clock.now += std::chrono::hours(25);  // the service's record has expired
+    EXPECT_EQ(ask(), std::pair(std::string("hit"), kept)) << "still within the moment";
+    EXPECT_EQ(fixture.RequestCount(), 1u);
+    std::this_thread::sleep_for(250ms);
+    EXPECT_EQ(ask().first, "miss");
+    EXPECT_EQ(fixture.RequestCount(), 2u) << "asked again once the moment had passed";
 }
 
 // Requests that get an error (or the connection dropped, status 0) while
