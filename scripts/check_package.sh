@@ -31,6 +31,8 @@ dpkg-deb -x "$deb" "$tmp/deb"
 expected=$(
     cat <<EOF
 usr/bin/Brindle
+usr/bin/brindle-lookupd
+usr/lib/systemd/system/brindle-lookupd.service
 usr/share/applications/$app_id.desktop
 usr/share/brindle/help/about.htm
 usr/share/brindle/help/brindle.css
@@ -87,6 +89,10 @@ grep -qx "Exec=Brindle" "$desktop" || fail "desktop entry must run plain Brindle
 
 # --- The program and the icons.
 file -b "$root/usr/bin/Brindle" | grep -q '^ELF .*, stripped' || fail "usr/bin/Brindle is not a stripped ELF program"
+file -b "$root/usr/bin/brindle-lookupd" | grep -q '^ELF .*, stripped' ||
+    fail "usr/bin/brindle-lookupd is not a stripped ELF program"
+grep -qx 'ExecStart=/usr/bin/brindle-lookupd $BRINDLE_LOOKUPD_OPTIONS' \
+    "$root/usr/lib/systemd/system/brindle-lookupd.service" || fail "the unit does not run /usr/bin/brindle-lookupd"
 for n in 16 32 48 64 128 256; do
     png=$root/usr/share/icons/hicolor/${n}x${n}/apps/$app_id.png
     file -b "$png" | grep -q "^PNG image data, $n x $n," || fail "$png is not a ${n}x${n} PNG"

@@ -12,6 +12,7 @@ packages=(
     qt6-base-dev libqt6opengl6-dev libgl-dev
     libcurl4-openssl-dev ca-certificates
     nlohmann-json3-dev
+    libcpp-httplib-dev
     fonts-dejavu-core
     xdg-utils
 )
@@ -21,6 +22,7 @@ if [ "${1:-}" = "--test" ]; then
         curl
         libgtest-dev libgmock-dev libbenchmark-dev
         lintian desktop-file-utils appstream dpkg-dev file man-db python3
+        wrk nginx
     )
 fi
 

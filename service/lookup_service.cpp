@@ -99,12 +99,18 @@ Reply LookupService::Answer(std::string_view target) {
         mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
     if (path == "/upgrade.htm") return HtmlReply(200, kUpgradePage);
     if (path == "/cgi-bin/checkdomain.pl") {
-        return HtmlReply(200, OwnerPage(QueryValue(query, "domain").value_or("")));
+        Reply reply = HtmlReply(200, {});
+        reply.body = OwnerPage(QueryValue(query, "domain").value_or(""), &reply.cache);
+        return reply;
     }
     return HtmlReply(404, kNotFoundPage);
 }
 
 std::string LookupService::OwnerPage(std::string_view entry) {
+    return OwnerPage(entry, nullptr);
+}
+
+std::string LookupService::OwnerPage(std::string_view entry, Reply::Cache* cache) {
     const auto address = ParseIpv4(entry);
     if (!address) {
         std::string shown(entry.substr(0, kMaxEntryShown));
@@ -115,7 +121,7 @@ std::string LookupService::OwnerPage(std::string_view entry) {
     if (const SpecialBlock* block = FindNonGlobalBlock(*address)) {
         return RenderSpecialBlockPage(text, *block);
     }
-    return LookUp(*address, text);
+    return LookUp(*address, text, cache);
 }
 
 std::string LookupService::RegistryKey(const std::string& url) const {
@@ -144,15 +150,18 @@ std::chrono::seconds LookupService::WaitFrom(const std::string& retryAfter, Time
     return std::clamp(wait, seconds{1}, options_.maxSlowDown);
 }
 
-std::string LookupService::LookUp(std::uint32_t address, const std::string& text) {
+std::string LookupService::LookUp(std::uint32_t address, const std::string& text,
+                                  Reply::Cache* cache) {
     const TimePoint start = options_.clock();
     {
         std::lock_guard lock(mutex_);
         if (auto cached = cache_.Find(address, start)) {
+            if (cache != nullptr) *cache = Reply::Cache::kHit;
             cached->registry.url += " (answer kept from an earlier lookup)";
             return RenderAnswerPage(cached->answer, text, cached->registry);
         }
     }
+    if (cache != nullptr) *cache = Reply::Cache::kMiss;
     const auto base = bootstrap_.BaseUrlFor(address);
     if (!base) {
         return RenderProblemPage(text, "No registry for", {},

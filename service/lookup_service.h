@@ -27,6 +27,11 @@ struct Reply {
     int status = 200;
     std::string contentType = "text/html";
     std::string body;
+    // Whether an owner lookup was answered from the cache; kNone for every
+    // page that needs no registry (other paths, entries that are no public
+    // address).
+    enum class Cache { kNone, kHit, kMiss };
+    Cache cache = Cache::kNone;
 };
 
 struct ServiceOptions {
@@ -71,7 +76,8 @@ public:
 private:
     using TimePoint = std::chrono::system_clock::time_point;
 
-    std::string LookUp(std::uint32_t address, const std::string& text);
+    std::string OwnerPage(std::string_view entry, Reply::Cache* cache);
+    std::string LookUp(std::uint32_t address, const std::string& text, Reply::Cache* cache);
     // The registry `url` belongs to, for waits: the base URL of the
     // bootstrap it lies under, else its scheme and host.
     std::string RegistryKey(const std::string& url) const;

@@ -235,8 +235,13 @@ TEST(Cache, AnotherAddressInTheSameNetworkSendsNothing) {
     fixture.Answer("arin", "20.0.1.1", Record("20.0.1.0", "20.0.1.255", "SECOND"));
     service::LookupService lookups(fixture.Options(&clock));
 
-    lookups.Answer(Query("20.0.0.1"));
-    const auto cached = ReadAsProgram(lookups.Answer(Query("20.0.0.200")).body);
+    using Cache = service::Reply::Cache;
+    EXPECT_EQ(lookups.Answer(Query("20.0.0.1")).cache, Cache::kMiss);
+    const service::Reply hit = lookups.Answer(Query("20.0.0.200"));
+    EXPECT_EQ(hit.cache, Cache::kHit);
+    EXPECT_EQ(lookups.Answer(Query("10.0.0.1")).cache, Cache::kNone) << "never asked";
+    EXPECT_EQ(lookups.Answer("/upgrade.htm").cache, Cache::kNone);
+    const auto cached = ReadAsProgram(hit.body);
     EXPECT_EQ(fixture.RequestCount(), 1u);
     EXPECT_EQ(cached.contact, "@net.test");
     EXPECT_NE(cached.results.find("Address: 20.0.0.200"), std::string::npos) << cached.results;

@@ -1,0 +1,95 @@
+#include "lookupd/routing.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lookupd {
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The upgrade notice is one page on either host; lookups belong to the
+// lookup service's host.
+Route::Kind KindOfPath(std::string_view path, bool lookupHost) {
+    if (path == "/upgrade.htm") return Route::Kind::kUpgradeNotice;
+    if (path == "/cgi-bin/checkdomain.pl" && lookupHost) return Route::Kind::kLookup;
+    return Route::Kind::kNotFound;
+}
+
+}  // namespace
+
+Route RouteRequest(std::string_view method, std::string_view target, const Hosts& hosts) {
+    if (target.starts_with('/')) {
+        if (method != "GET" && method != "HEAD") return {Route::Kind::kMethodNotAllowed, {}};
+        // Asked directly: this server is the lookup service.
+        const std::string_view path = target.substr(0, target.find('?'));
+        return {KindOfPath(path, true), std::string(target)};
+    }
+    constexpr std::string_view kScheme = "http://";
+    if (target.size() < kScheme.size() || !EqualNoCase(target.substr(0, kScheme.size()), kScheme)) {
+        // A tunnel ("CONNECT host:443"), https, or no target at all.
+        const bool tunnel = method == "CONNECT" || target.find("://") != std::string_view::npos;
+        return {tunnel ? Route::Kind::kForeignHost : Route::Kind::kBadTarget, {}};
+    }
+    std::string_view rest = target.substr(kScheme.size());
+    const std::size_t end = std::min(rest.find('/'), rest.find('?'));
+    std::string_view host = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+    // "host:80" is the same host; any other port, or user information,
+    // names something else.
+    if (host.ends_with(":80")) host.remove_suffix(3);
+    if (host.ends_with('.')) host.remove_suffix(1);
+    const bool lookupHost = EqualNoCase(host, hosts.lookup);
+    if (!lookupHost && !EqualNoCase(host, hosts.maker)) return {Route::Kind::kForeignHost, {}};
+    if (method != "GET" && method != "HEAD") return {Route::Kind::kMethodNotAllowed, {}};
+    std::string origin(rest.starts_with('/') ? "" : "/");
+    origin += rest;
+    const std::string_view path = std::string_view(origin).substr(0, origin.find('?'));
+    return {KindOfPath(path, lookupHost), origin};
+}
+
+std::optional<std::string> DomainOf(std::string_view target) {
+    const std::size_t mark = target.find('?');
+    if (mark == std::string_view::npos) return std::nullopt;
+    std::string_view query = target.substr(mark + 1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        const std::size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == "domain") {
+            const std::string_view value =
+                eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+            std::string out;
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                if (value[i] == '+') {
+                    out += ' ';
+                } else if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
+                           HexValue(value[i + 2]) >= 0) {
+                    out += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
+                    i += 2;
+                } else {
+                    out += value[i];
+                }
+            }
+            return out;
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace lookupd
