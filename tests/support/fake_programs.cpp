@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,11 @@ FakePrograms::FakePrograms(const std::vector<std::string>& names)
       oldRecord_(GetEnv("FAKE_PROGRAM_RECORD")) {
     std::filesystem::create_directory(records_);
     for (const std::string& name : names) AddRecorder(name);
+    // No test runs the real mail composer: unless asked for, xdg-email fails
+    // at once, as where no mail program is set up.
+    if (std::find(names.begin(), names.end(), "xdg-email") == names.end()) {
+        AddFile("xdg-email", "#!/bin/sh\nexit 1\n", true);
+    }
     const std::string path = oldPath_ ? folder_ + ":" + *oldPath_ : folder_;
     setenv("PATH", path.c_str(), 1);
     setenv("FAKE_PROGRAM_RECORD", records_.c_str(), 1);

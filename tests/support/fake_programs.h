@@ -28,9 +28,9 @@ struct FakeLaunch {
 // otherwise. Only one FakePrograms may live at a time.
 class FakePrograms {
 public:
-    // Makes fakes under these names.
-    explicit FakePrograms(const std::vector<std::string>& names = {"xdg-open", "xdg-email",
-                                                                   "hh.exe"});
+    // Makes recording fakes under these names. Unless "xdg-email" is one of
+    // them, a fake xdg-email that fails at once stands in for the real one.
+    explicit FakePrograms(const std::vector<std::string>& names = {"xdg-open", "hh.exe"});
     // Restores PATH and FAKE_PROGRAM_RECORD and removes the folder.
     ~FakePrograms();
     FakePrograms(const FakePrograms&) = delete;
