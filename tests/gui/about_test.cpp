@@ -176,22 +176,28 @@ TEST_F(AboutTest, F1WithoutAHelpFileOpensTheDialogsHelpPage) {
     CTraceApp app(env);
     testsupport::WorkDir work;
     testsupport::FakePrograms desktop;
+    // Each launch is taken before the next starts, so they come in order.
+    std::vector<std::optional<testsupport::FakeLaunch>> launches;
     ModalWatcher watcher;
-    watcher.Then([](QWidget* modal) {
+    watcher.Then([&](QWidget* modal) {
         QTest::keyClick(modal, Qt::Key_F1);
+        launches.push_back(desktop.WaitForLaunch());
         QTest::keyClick(modal, Qt::Key_Escape);
     });
     dlg.click(IDC_ABOUT);
     std::filesystem::create_directory(work / "elsewhere");
     std::filesystem::current_path(work / "elsewhere");
     QTest::keyClick(dlg.GetDlgItem(IDC_SOURCE_TEXT), Qt::Key_F1);
+    launches.push_back(desktop.WaitForLaunch());
 
-    for (const char* page : {"about.htm", "main.htm"}) {
-        const std::optional<testsupport::FakeLaunch> launch = desktop.WaitForLaunch();
-        ASSERT_TRUE(launch.has_value()) << page;
-        EXPECT_EQ(launch->program, "xdg-open");
-        EXPECT_EQ(launch->args, std::vector<std::string>{help + "/" + page});
-        EXPECT_TRUE(std::filesystem::is_regular_file(help + "/" + page));
+    const std::vector<std::string> pages = {"about.htm", "main.htm"};
+    ASSERT_EQ(launches.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string page = help + "/" + pages[i];
+        ASSERT_TRUE(launches[i].has_value()) << page;
+        EXPECT_EQ(launches[i]->program, "xdg-open");
+        EXPECT_EQ(launches[i]->args, std::vector<std::string>{page});
+        EXPECT_TRUE(std::filesystem::is_regular_file(page));
     }
     ASSERT_EQ(watcher.seen().size(), 1u) << "only the About box, no message";
 }
