@@ -5,7 +5,7 @@
 namespace platform {
 
 // The real operations are defined beside the service they belong to (file.cpp,
-// internet.cpp, shell.cpp, win_help.cpp).
+// internet.cpp, shell.cpp, win_help.cpp, help_pages.cpp).
 
 Env::~Env() = default;
 
@@ -64,6 +64,9 @@ bool EnvWrapper::Launch(const ShellRequest& request) {
 }
 bool EnvWrapper::ShowHelp(const std::string& helpFile, unsigned command, unsigned long data) {
     return target_.ShowHelp(helpFile, command, data);
+}
+std::vector<std::string> EnvWrapper::HelpFolders() const {
+    return target_.HelpFolders();
 }
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -87,6 +88,9 @@ public:
     // ---- The desktop (see shell.h and win_help.h).
     virtual bool Launch(const ShellRequest& request);
     virtual bool ShowHelp(const std::string& helpFile, unsigned command, unsigned long data);
+    // Where the program's help pages may be, in the order to look: on the
+    // real system HelpFoldersFor(ModulePath(), AppName()) (help_pages.h).
+    virtual std::vector<std::string> HelpFolders() const;
 };
 
 // An Env that passes every call to another one; override what should differ.
@@ -112,6 +116,7 @@ public:
     bool CloseSession(InternetSession& session) noexcept override;
     bool Launch(const ShellRequest& request) override;
     bool ShowHelp(const std::string& helpFile, unsigned command, unsigned long data) override;
+    std::vector<std::string> HelpFolders() const override;
 
 private:
     Env& target_;

@@ -74,7 +74,7 @@ struct InternetPage::State {
     bool added = false;
     InternetTimeouts timeouts;
 
-    std::string body;  // bytes received and not yet read, from readPos
+    std::string body;                      // bytes received and not yet read, from readPos
     char errorText[CURL_ERROR_SIZE] = {};  // libcurl's detailed message
     std::size_t readPos = 0;
     bool sawLocation = false;  // the current response names a redirect target

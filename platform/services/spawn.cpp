@@ -69,18 +69,79 @@ private:
     FailChild(errorPipe);
 }
 
-// Starts `program` with `args` (argv[0] first) detached: an intermediate
-// child starts a new session, forks the program and exits at once, and is
-// reaped here, so the program is adopted by init and outlives this process.
-// Exec failures come back through a close-on-exec pipe.
-}  // namespace
+// Closes every descriptor from 3 up but `keepA` and `keepB`.
+void CloseAllBut(int keepA, int keepB, int maxFd) {
+    const int low = std::min(keepA, keepB), high = std::max(keepA, keepB);
+    bool closed = true;
+    if (low > 3) closed = close_range(3, static_cast<unsigned>(low - 1), 0) == 0;
+    if (closed && high > low + 1) {
+        closed =
+            close_range(static_cast<unsigned>(low + 1), static_cast<unsigned>(high - 1), 0) == 0;
+    }
+    if (closed) closed = close_range(static_cast<unsigned>(high + 1), UINT_MAX, 0) == 0;
+    if (!closed) {
+        for (int fd = 3; fd < maxFd; ++fd) {
+            if (fd != keepA && fd != keepB) close(fd);
+        }
+    }
+}
 
-bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& directory) {
+// Runs in the watcher: a process of its own that starts the program, waits
+// for it and, when it could not be executed or ended other than with status
+// 0, becomes the fallback. It calls only async-signal-safe functions. The
+// error pipe reports only what keeps the program from starting at all (the
+// directory, the fork); it is closed once the program has been forked.
+[[noreturn]] void WatchChild(const char* program, char* const argv[], const char* fallback,
+                             char* const fallbackArgv[], const char* directory, int devNull,
+                             int errorPipe, int maxFd) {
+    // The watcher must see its child end: a SIGCHLD that this program
+    // ignores would have the child reaped unseen.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    if (directory != nullptr && chdir(directory) != 0) FailChild(errorPipe);
+    // The watcher may wait as long as the mail program runs: it holds
+    // nothing of this program meanwhile.
+    CloseAllBut(devNull, errorPipe, maxFd);
+    if (devNull != STDIN_FILENO) dup2(devNull, STDIN_FILENO);
+    const pid_t child = _Fork();
+    if (child == 0) {
+        close(errorPipe);
+        ExecChild(program, argv, nullptr, devNull, -1, maxFd);
+    }
+    if (child < 0) FailChild(errorPipe);
+    close(errorPipe);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) _exit(0);
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) _exit(0);
+    if (fallback == nullptr) _exit(0);
+    ExecChild(fallback, fallbackArgv, nullptr, devNull, -1, maxFd);
+}
+
+std::vector<char*> Argv(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    return argv;
+}
+
+// Starts `program` with `args` (argv[0] first) detached: an intermediate
+// child starts a new session, forks the program (or, given a fallback, the
+// watcher) and exits at once, and is reaped here, so the program is adopted
+// by init and outlives this process. Failures to start come back through a
+// close-on-exec pipe.
+bool Spawn(const std::string& program, const std::vector<std::string>& args,
+           const std::string* fallback, const std::vector<std::string>* fallbackArgs,
+           const std::string& directory) {
+    std::vector<char*> argv = Argv(args);
+    std::vector<char*> fallbackArgv = fallbackArgs != nullptr ? Argv(*fallbackArgs) : argv;
     const char* dir = directory.empty() ? nullptr : directory.c_str();
 
     Fd devNull(open("/dev/null", O_RDONLY | O_CLOEXEC));
@@ -106,6 +167,10 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
         // threaded process must not run again.
         const pid_t child = _Fork();
         if (child == 0) {
+            if (fallbackArgs != nullptr) {
+                WatchChild(program.c_str(), argv.data(), fallback ? fallback->c_str() : nullptr,
+                           fallbackArgv.data(), dir, devNull.get(), writeEnd.get(), maxFd);
+            }
             ExecChild(program.c_str(), argv.data(), dir, devNull.get(), writeEnd.get(), maxFd);
         }
         if (child < 0) {
@@ -127,6 +192,20 @@ bool SpawnDetached(const std::string& program, const std::vector<std::string>& a
         got = read(readEnd.get(), &error, sizeof error);
     } while (got < 0 && errno == EINTR);
     return got == 0;
+}
+
+}  // namespace
+
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& directory) {
+    return Spawn(program, args, nullptr, nullptr, directory);
+}
+
+bool SpawnDetachedWithFallback(const std::string& program, const std::vector<std::string>& args,
+                               const std::optional<std::string>& fallback,
+                               const std::vector<std::string>& fallbackArgs,
+                               const std::string& directory) {
+    return Spawn(program, args, fallback ? &*fallback : nullptr, &fallbackArgs, directory);
 }
 
 bool IsExecutableFile(const std::string& path) {

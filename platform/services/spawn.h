@@ -16,6 +16,19 @@ namespace platform {
 bool SpawnDetached(const std::string& program, const std::vector<std::string>& args,
                    const std::string& directory);
 
+// Starts `program` with `args` as SpawnDetached does, and when it cannot be
+// executed or ends with a status other than 0 (a signal included), starts
+// `fallback` with `fallbackArgs` in its place (nothing when there is no
+// fallback). A watcher process of its own session waits for the program
+// meanwhile; it holds no descriptor of this program but the standard output
+// and error, and is never waited for either. Returns false when not even the
+// watcher could start (the directory cannot be entered); a program that
+// cannot be executed is answered by the fallback.
+bool SpawnDetachedWithFallback(const std::string& program, const std::vector<std::string>& args,
+                               const std::optional<std::string>& fallback,
+                               const std::vector<std::string>& fallbackArgs,
+                               const std::string& directory);
+
 // The full path of the executable regular file `name` in an absolute folder
 // of PATH. Relative and empty folders of PATH are skipped, so a document in
 // the current directory is never taken for a program; a name holding "/" is

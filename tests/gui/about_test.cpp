@@ -7,6 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/about_dlg.h"
 #include "app/about_menu.h"
@@ -17,6 +22,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/main_window.h"
 #include "res/resources.h"
+#include "tests/support/fake_programs.h"
+#include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/test_env.h"
 #include "tests/support/trace_dlg_access.h"
@@ -160,13 +167,65 @@ TEST_F(AboutTest, F1AsksForTheTopicOfTheDialogThatHoldsTheFocus) {
     EXPECT_EQ(requests[1], std::make_pair(helpFile, 0x20064ul));
 }
 
-TEST_F(AboutTest, F1WithoutAHelpFileSaysSo) {
-    CTraceApp app;
+// Without the classic help file, F1 opens the installed help page of the
+// dialog that holds the focus, wherever the current directory is.
+TEST_F(AboutTest, F1WithoutAHelpFileOpensTheDialogsHelpPage) {
+    const std::string help = BRINDLE_BUILD_HELP;
+    testsupport::TestEnv env;
+    env.SetHelpFolders({help});
+    CTraceApp app(env);
+    testsupport::WorkDir work;
+    testsupport::FakePrograms desktop;
+    // Each launch is taken before the next starts, so they come in order.
+    std::vector<std::optional<testsupport::FakeLaunch>> launches;
     ModalWatcher watcher;
-    QTest::keyClick(dlg.GetDlgItem(IDC_OPEN), Qt::Key_F1);
-    ASSERT_EQ(watcher.seen().size(), 1u);
-    EXPECT_EQ(watcher.seen()[0].text, "Failed to launch help.");
-    EXPECT_EQ(watcher.seen()[0].caption, "Brindle");
+    watcher.Then([&](QWidget* modal) {
+        QTest::keyClick(modal, Qt::Key_F1);
+        launches.push_back(desktop.WaitForLaunch());
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    dlg.click(IDC_ABOUT);
+    std::filesystem::create_directory(work / "elsewhere");
+    std::filesystem::current_path(work / "elsewhere");
+    QTest::keyClick(dlg.GetDlgItem(IDC_SOURCE_TEXT), Qt::Key_F1);
+    launches.push_back(desktop.WaitForLaunch());
+
+    const std::vector<std::string> pages = {"about.htm", "main.htm"};
+    ASSERT_EQ(launches.size(), pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const std::string page = help + "/" + pages[i];
+        ASSERT_TRUE(launches[i].has_value()) << page;
+        EXPECT_EQ(launches[i]->program, "xdg-open");
+        EXPECT_EQ(launches[i]->args, std::vector<std::string>{page});
+        EXPECT_TRUE(std::filesystem::is_regular_file(page));
+    }
+    ASSERT_EQ(watcher.seen().size(), 1u) << "only the About box, no message";
+}
+
+TEST_F(AboutTest, F1WithNothingToOpenTheHelpSaysSo) {
+    testsupport::WorkDir work;
+    testsupport::FakePrograms nothing(std::vector<std::string>{});
+    struct Case {
+        const char* name;
+        std::vector<std::string> folders;
+        std::string path;
+    };
+    const std::vector<Case> cases = {
+        {"no help pages", {}, std::getenv("PATH")},
+        {"no browser", {BRINDLE_BUILD_HELP}, nothing.folder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestEnv env;
+        env.SetHelpFolders(c.folders);
+        CTraceApp app(env);
+        setenv("PATH", c.path.c_str(), 1);
+        ModalWatcher watcher;
+        QTest::keyClick(dlg.GetDlgItem(IDC_OPEN), Qt::Key_F1);
+        ASSERT_EQ(watcher.seen().size(), 1u);
+        EXPECT_EQ(watcher.seen()[0].text, "Failed to launch help.");
+        EXPECT_EQ(watcher.seen()[0].caption, "Brindle");
+    }
 }
 
 }  // namespace

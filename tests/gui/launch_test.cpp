@@ -28,14 +28,20 @@ using Args = std::vector<std::string>;
 // Constant-initialised, so it is ready before this file's tables.
 const std::string kHomePageUrl(kHomePage);
 
+// The build tree's help pages, which the tests take as the installed help.
+const std::string kHelp = BRINDLE_BUILD_HELP;
+
 struct Row {
     const char* name;
     int button;  // on the main dialog, or IDC_ABOUT_DONATIONWARE in the About box
     std::string file;
     std::string parameters;
-    // What the desktop starts with a help viewer on PATH.
+    // What the desktop starts with a help viewer on PATH and the help file
+    // in the current folder.
     std::string program;
     Args args;
+    // What xdg-open gets without the help file: the installed page.
+    std::string opened;
 };
 
 const std::vector<Row> kRows = {
@@ -44,21 +50,24 @@ const std::vector<Row> kRows = {
      "hh.exe",
      "Brindle.chm::/step1.htm",
      "hh.exe",
-     {"Brindle.chm::/step1.htm"}},
-    {"Website", IDC_WEBSITE, kHomePageUrl, "", "xdg-open", {kHomePageUrl}},
-    {"Help", IDC_HELP_FILE, "Brindle.chm", "", "xdg-open", {"Brindle.chm"}},
+     {"Brindle.chm::/step1.htm"},
+     kHelp + "/step1.htm"},
+    {"Website", IDC_WEBSITE, kHomePageUrl, "", "xdg-open", {kHomePageUrl}, kHomePageUrl},
+    {"Help", IDC_HELP_FILE, "Brindle.chm", "", "xdg-open", {"Brindle.chm"}, kHelp + "/index.htm"},
     {"Donationware Policy",
      IDC_DONATIONWARE,
      "hh.exe",
      "Brindle.chm::/donationware.htm",
      "hh.exe",
-     {"Brindle.chm::/donationware.htm"}},
+     {"Brindle.chm::/donationware.htm"},
+     kHelp + "/donationware.htm"},
     {"About box's Donationware...",
      IDC_ABOUT_DONATIONWARE,
      "hh.exe",
      "Brindle.chm::/donationware.htm",
      "hh.exe",
-     {"Brindle.chm::/donationware.htm"}},
+     {"Brindle.chm::/donationware.htm"},
+     kHelp + "/donationware.htm"},
 };
 
 // Everything a launch must leave as it was.
@@ -72,6 +81,7 @@ struct DialogState {
 class LaunchTest : public ::testing::Test {
 protected:
     LaunchTest() {
+        env.SetHelpFolders({kHelp});
         platform::SetMainWindow(&dlg);
         dlg.m_strSource = "Received: from a ([192.0.2.1])\r\n";
         dlg.RefreshRoute(dlg.m_strSource);
@@ -143,8 +153,10 @@ TEST_F(LaunchTest, EachButtonMakesOneMaximisedOpenRequest) {
     }
 }
 
+// A help file in the current folder comes before the installed help.
 TEST_F(LaunchTest, TheDesktopStartsTheViewerOrBrowserInTheCurrentFolder) {
     testsupport::WorkDir work;
+    testsupport::WriteBytes(work / "Brindle.chm", "help");
     testsupport::FakePrograms desktop;
     for (const Row& row : kRows) {
         SCOPED_TRACE(row.name);
@@ -156,6 +168,36 @@ TEST_F(LaunchTest, TheDesktopStartsTheViewerOrBrowserInTheCurrentFolder) {
         EXPECT_EQ(launch->program, row.program);
         EXPECT_EQ(launch->args, row.args);
         EXPECT_EQ(launch->directory, std::filesystem::canonical(work.path()).string());
+    }
+}
+
+// Without the help file, the installed pages open in the browser, also
+// after "Open" has made the message's folder the current one.
+TEST_F(LaunchTest, WithoutTheHelpFileTheInstalledPagesOpenWhereverTheUserIs) {
+    testsupport::WorkDir work;
+    testsupport::FakePrograms desktop;
+    const std::string mail = work / "mail";
+    std::filesystem::create_directory(mail);
+    testsupport::WriteBytes(mail + "/spam.eml", "Received: from a ([192.0.2.1])\r\n\r\n");
+    for (const std::string& folder : {work.path().string(), mail}) {
+        if (folder == mail) {
+            ModalWatcher watcher;
+            watcher.Then(ModalWatcher::TypePath(mail + "/spam.eml"));
+            dlg.click(IDC_OPEN);
+            ASSERT_EQ(std::filesystem::current_path(), mail);
+        }
+        for (const Row& row : kRows) {
+            SCOPED_TRACE(row.name + (" in " + folder));
+            EXPECT_TRUE(Press(row).empty());
+            const std::optional<testsupport::FakeLaunch> launch = desktop.WaitForLaunch();
+            ASSERT_TRUE(launch.has_value());
+            EXPECT_EQ(launch->program, "xdg-open");
+            EXPECT_EQ(launch->args, Args{row.opened});
+            EXPECT_EQ(launch->directory, std::filesystem::canonical(folder).string());
+            if (row.button != IDC_WEBSITE) {
+                EXPECT_TRUE(std::filesystem::is_regular_file(row.opened));
+            }
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,6 +19,7 @@
 
 #include "complaint/complaint_message.h"
 #include "platform/services/file.h"
+#include "platform/services/mail_draft.h"
 #include "platform/services/shell.h"
 #include "tests/support/complaint_file.h"
 #include "tests/support/fake_programs.h"
@@ -286,22 +288,65 @@ TEST_F(SendComplaint, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
     EXPECT_EQ(launches.size(), 1u);
 }
 
-TEST(SendComplaintLaunch, DesktopOpensTheFileInTheCurrentDirectory) {
-    WorkDir work;
-    testsupport::FakePrograms fakes;
-    TestTraceDlg dlg;
-    dlg.m_strContact = "@example.net";
-    dlg.m_strSource = kMessage;
-    dlg.UpdateData(false);
-    dlg.click(IDC_SEND_COMPLAINT);
+// The mail program composes the complaint from the file, or the desktop opens
+// the file itself when that cannot be; the file is the same either way.
+TEST(SendComplaintLaunch, TheMailProgramComposesItOrTheDesktopOpensTheFile) {
+    using Args = std::vector<std::string>;
+    struct Step {
+        std::string program;
+        Args args;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> fakes;
+        std::string source;
+        std::vector<Step> steps;
+    };
+    const std::string longSource =
+        kMessage + std::string(platform::kComposeArgumentLimit, 'x') + "\r\n";
+    const Args compose = {"--cc",
+                          "postmaster@example.net",
+                          "--subject",
+                          "One of your users is sending SPAM!",
+                          "--body",
+                          testsupport::ExpectedComposedBody("@example.net", kMessage),
+                          "abuse@example.net"};
+    const Args open = {"abuse000.eml"};
+    const std::vector<Case> cases = {
+        {"composed", {"xdg-open", "xdg-email"}, kMessage, {{"xdg-email", compose}}},
+        {"the mail program fails",
+         {"xdg-open", "xdg-email"},
+         kMessage,
+         {{"xdg-email", compose}, {"xdg-open", open}}},
+        {"too long to compose", {"xdg-open", "xdg-email"}, longSource, {{"xdg-open", open}}},
+        {"no mail program", {"xdg-open"}, kMessage, {{"xdg-open", open}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkDir work;
+        testsupport::FakePrograms fakes(c.fakes);
+        if (c.steps.size() == 2) fakes.AddRecorder("xdg-email", 1);
+        TestTraceDlg dlg;
+        dlg.m_strContact = "@example.net";
+        dlg.m_strResults = "Owner\r\n";
+        dlg.m_strSource = c.source;
+        dlg.UpdateData(false);
+        dlg.click(IDC_SEND_COMPLAINT);
 
-    const std::optional<testsupport::FakeLaunch> launch = fakes.WaitForLaunch();
-    ASSERT_TRUE(launch.has_value());
-    EXPECT_EQ(launch->program, "xdg-open");
-    EXPECT_EQ(launch->args, std::vector<std::string>{"abuse000.eml"});
-    EXPECT_EQ(launch->directory, std::filesystem::canonical(work.path()).string());
-    EXPECT_EQ(ReadBytes(work / "abuse000.eml"),
-              testsupport::ExpectedComplaintFile("@example.net", kMessage));
+        EXPECT_EQ(ReadBytes(work / "abuse000.eml"),
+                  testsupport::ExpectedComplaintFile("@example.net", c.source));
+        for (const Step& step : c.steps) {
+            const std::optional<testsupport::FakeLaunch> launch = fakes.WaitForLaunch();
+            ASSERT_TRUE(launch.has_value()) << step.program;
+            EXPECT_EQ(launch->program, step.program);
+            EXPECT_EQ(launch->args, step.args);
+            EXPECT_EQ(launch->directory, std::filesystem::canonical(work.path()).string());
+        }
+        if (c.name == std::string("composed")) {
+            EXPECT_FALSE(fakes.WaitForLaunch(std::chrono::milliseconds(500)).has_value())
+                << "a composed complaint is not opened as well";
+        }
+    }
 }
 
 }  // namespace

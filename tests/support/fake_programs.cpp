@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,22 +17,26 @@ namespace {
 
 // Records, one per line: the program's name, its working directory, its
 // parent process and session, the target of each of its descriptors
-// ("fd<n>=") and its arguments.
+// ("fd<n>=") and of its parent's ("parentfd<n>="), and its arguments. Each record lands in the
+// record folder in one step, named by the time it was made, so records of programs that run one
+// after another queue up in order.
 constexpr const char* kRecorder = R"sh(#!/bin/sh
-record=${FAKE_PROGRAM_RECORD:?}
-part="$record.$$"
+# A test may leave only the fakes on PATH; the tools used here are the system's.
+PATH=/usr/bin:/bin
+records=${FAKE_PROGRAM_RECORD:?}
+part="$records/.part.$$"
 {
     printf 'program=%s\n' "${0##*/}"
     printf 'directory=%s\n' "$(pwd -P)"
     printf 'parent=%s\n' "$PPID"
     printf 'session=%s\n' "$(cut -d ' ' -f 6 /proc/$$/stat)"
-    for fd in /proc/$$/fd/*; do
-        printf 'fd%s=%s\n' "${fd##*/}" "$(readlink "$fd")"
-    done
+    find /proc/$$/fd -mindepth 1 -printf 'fd%f=%l\n'
+    find /proc/$PPID/fd -mindepth 1 -printf 'parentfd%f=%l\n' 2>/dev/null
+    # Arguments in hexadecimal, so that line breaks in them survive.
     for arg in "$@"; do
-        printf 'arg=%s\n' "$arg"
+        printf 'arg=%s\n' "$(printf '%s' "$arg" | od -An -v -tx1 | tr -d ' \n')"
     done
-} >"$part" && mv -f "$part" "$record"
+} >"$part" && mv -f "$part" "$records/$(date +%s%N)-$$"
 )sh";
 
 std::optional<std::string> GetEnv(const char* name) {
@@ -51,13 +56,19 @@ void RestoreEnv(const char* name, const std::optional<std::string>& value) {
 
 FakePrograms::FakePrograms(const std::vector<std::string>& names)
     : folder_(std::filesystem::canonical(dir_.path()).string()),
-      record_(folder_ + "/launch.record"),
+      records_(folder_ + "/launch.records"),
       oldPath_(GetEnv("PATH")),
       oldRecord_(GetEnv("FAKE_PROGRAM_RECORD")) {
-    for (const std::string& name : names) AddFile(name, kRecorder, true);
+    std::filesystem::create_directory(records_);
+    for (const std::string& name : names) AddRecorder(name);
+    // No test runs the real mail composer: unless asked for, xdg-email fails
+    // at once, as where no mail program is set up.
+    if (std::find(names.begin(), names.end(), "xdg-email") == names.end()) {
+        AddFile("xdg-email", "#!/bin/sh\nexit 1\n", true);
+    }
     const std::string path = oldPath_ ? folder_ + ":" + *oldPath_ : folder_;
     setenv("PATH", path.c_str(), 1);
-    setenv("FAKE_PROGRAM_RECORD", record_.c_str(), 1);
+    setenv("FAKE_PROGRAM_RECORD", records_.c_str(), 1);
 }
 
 FakePrograms::~FakePrograms() {
@@ -71,14 +82,26 @@ void FakePrograms::AddFile(const std::string& name, const std::string& content, 
     chmod(path.c_str(), executable ? 0755 : 0644);
 }
 
-std::optional<FakeLaunch> FakePrograms::WaitForLaunch() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(record_)) {
+void FakePrograms::AddRecorder(const std::string& name, int exitStatus) {
+    AddFile(name, kRecorder + std::string("exit ") + std::to_string(exitStatus) + "\n", true);
+}
+
+std::optional<FakeLaunch> FakePrograms::WaitForLaunch(std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::optional<std::filesystem::path> first;
+    while (true) {
+        // The earliest record: names are "<nanoseconds>-<pid>" of one length.
+        for (const auto& entry : std::filesystem::directory_iterator(records_)) {
+            const std::string name = entry.path().filename().string();
+            if (name[0] == '.') continue;
+            if (!first || name < first->filename().string()) first = entry.path();
+        }
+        if (first) break;
         if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const std::string text = ReadBytes(record_);
-    std::filesystem::remove(record_);
+    const std::string text = ReadBytes(first->string());
+    std::filesystem::remove(*first);
 
     FakeLaunch launch;
     std::istringstream lines(text);
@@ -97,7 +120,13 @@ std::optional<FakeLaunch> FakePrograms::WaitForLaunch() {
         } else if (key == "session") {
             launch.session = std::atoi(value.c_str());
         } else if (key == "arg") {
-            launch.args.push_back(value);
+            std::string arg;
+            for (size_t i = 0; i + 1 < value.size(); i += 2) {
+                arg += static_cast<char>(std::stoi(value.substr(i, 2), nullptr, 16));
+            }
+            launch.args.push_back(arg);
+        } else if (key.rfind("parentfd", 0) == 0) {
+            launch.parentOpenFiles.push_back(value);
         } else if (key == "fd0") {
             launch.standardInput = value;
         } else if (key.rfind("fd", 0) == 0) {

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "platform/services/internet.h"
+#include "platform/services/shell.h"
+#include "platform/services/win_help.h"
 
 namespace testsupport {
 
@@ -156,11 +158,16 @@ bool TestEnv::CloseSession(platform::InternetSession& session) noexcept {
 }
 
 bool TestEnv::Launch(const platform::ShellRequest& request) {
-    return launcher_ ? launcher_(request) : EnvWrapper::Launch(request);
+    return launcher_ ? launcher_(request) : platform::LaunchOnDesktop(request, *this);
 }
 
 bool TestEnv::ShowHelp(const std::string& helpFile, unsigned command, unsigned long data) {
-    return help_ ? help_(helpFile, command, data) : EnvWrapper::ShowHelp(helpFile, command, data);
+    return help_ ? help_(helpFile, command, data)
+                 : platform::ShowHelpOnDesktop(helpFile, command, data, *this);
+}
+
+std::vector<std::string> TestEnv::HelpFolders() const {
+    return helpFolders_ ? *helpFolders_ : EnvWrapper::HelpFolders();
 }
 
 }  // namespace testsupport

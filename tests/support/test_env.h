@@ -42,12 +42,18 @@ public:
 
     void SetTimeouts(platform::InternetTimeouts timeouts) { timeouts_ = timeouts; }
     // Shell requests go to `launcher` (its answer is the result); without
-    // one they go to the real system.
+    // one the real system answers them, through this Env (so its help
+    // folders and file faults count).
     void SetLauncher(std::function<bool(const platform::ShellRequest&)> launcher) {
         launcher_ = std::move(launcher);
     }
     using HelpEngine = std::function<bool(const std::string&, unsigned, unsigned long)>;
+    // Help requests go to `engine`; without one the real system answers
+    // them, through this Env.
     void SetHelpEngine(HelpEngine engine) { help_ = std::move(engine); }
+    // Where the program's help pages are looked for, in place of the folders
+    // beside the running program.
+    void SetHelpFolders(std::vector<std::string> folders) { helpFolders_ = std::move(folders); }
 
     int OpenFile(const std::string& path, platform::FileMode mode, int& fd) override;
     int FileLength(const std::string& path, int fd, std::uint64_t& length) override;
@@ -67,6 +73,7 @@ public:
     bool CloseSession(platform::InternetSession& session) noexcept override;
     bool Launch(const platform::ShellRequest& request) override;
     bool ShowHelp(const std::string& helpFile, unsigned command, unsigned long data) override;
+    std::vector<std::string> HelpFolders() const override;
 
 private:
     struct FileFault {
@@ -92,6 +99,7 @@ private:
     std::optional<platform::InternetTimeouts> timeouts_;
     std::function<bool(const platform::ShellRequest&)> launcher_;
     HelpEngine help_;
+    std::optional<std::vector<std::string>> helpFolders_;
 };
 
 }  // namespace testsupport

@@ -8,13 +8,19 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "complaint/complaint_message.h"
 #include "platform/services/command_line.h"
+#include "platform/services/help_pages.h"
+#include "platform/services/mail_draft.h"
 #include "platform/services/shell.h"
+#include "tests/support/complaint_file.h"
 #include "tests/support/fake_programs.h"
+#include "tests/support/test_env.h"
 
 namespace {
 
@@ -92,6 +98,9 @@ TEST(ShellExecute, StartsTheRightProgramDetachedWithNothingInherited) {
     ASSERT_GE(savedStdin, 0);
     ASSERT_EQ(dup2(leaked, STDIN_FILENO), STDIN_FILENO);
 
+    // The viewer is started for a help file that is there.
+    testsupport::WriteBytes("Brindle.chm", "help");
+
     const std::vector<LaunchCase> cases = {
         {"URL",
          "http://www.fenwold.example/",
@@ -160,15 +169,19 @@ TEST(ShellExecute, StartsTheRightProgramDetachedWithNothingInherited) {
 }
 
 TEST(ShellExecute, WithoutHelpViewerOpensTheHelpFileItself) {
-    TempDir workDir, otherDir;
+    TempDir workDir, otherDir, installed;
     CurrentDir cd(workDir.path());
     const std::string here = Canonical(workDir), other = Canonical(otherDir);
     FakePrograms fakes({"xdg-open"});
     testsupport::WriteBytes("Brindle.chm", "help");
     testsupport::WriteBytes(other + "/Other.chm", "help");
+    // The help file that is there comes before the installed help.
+    testsupport::WriteBytes(installed / "step1.htm", "page");
+    testsupport::TestEnv env;
+    env.SetHelpFolders({installed.path().string()});
 
     ASSERT_TRUE(platform::ShellExecute("open", "hh.exe", "Brindle.chm::/step1.htm", "",
-                                       platform::SW_SHOWMAXIMIZED));
+                                       platform::SW_SHOWMAXIMIZED, env));
     std::optional<FakeLaunch> launch = fakes.WaitForLaunch();
     ASSERT_TRUE(launch.has_value());
     EXPECT_EQ(launch->program, "xdg-open");
@@ -181,14 +194,223 @@ TEST(ShellExecute, WithoutHelpViewerOpensTheHelpFileItself) {
     EXPECT_EQ(launch->args, Args{"Other.chm"});
     EXPECT_EQ(launch->directory, other);
 
-    // A help file that is not there starts nothing.
+    // A help file that is not there, without installed help, starts nothing.
+    env.SetHelpFolders({});
     EXPECT_FALSE(platform::ShellExecute("open", "hh.exe", "Missing.chm::/step1.htm", "",
-                                        platform::SW_SHOWMAXIMIZED));
+                                        platform::SW_SHOWMAXIMIZED, env));
     EXPECT_FALSE(platform::ShellExecute("open", "hh.exe", "Brindle.chm::/step1.htm", other,
-                                        platform::SW_SHOWMAXIMIZED));
+                                        platform::SW_SHOWMAXIMIZED, env));
     EXPECT_FALSE(
         platform::ShellExecute("open", "hh.exe", "::/step1.htm", "", platform::SW_SHOWMAXIMIZED));
     EXPECT_FALSE(platform::ShellExecute("open", "hh.exe", "", "", platform::SW_SHOWMAXIMIZED));
+}
+
+TEST(ShellExecute, ANameInTheFolderIsADocumentEvenWhenAProgramHasIt) {
+    TempDir workDir, otherDir;
+    CurrentDir cd(workDir.path());
+    const std::string other = Canonical(otherDir);
+    FakePrograms fakes({"xdg-open", "recorder", "Brindle.chm"});
+    testsupport::WriteBytes("recorder", "a document");
+    testsupport::WriteBytes(other + "/Brindle.chm", "help");
+    struct Case {
+        std::string file, directory;
+    };
+    for (const Case& c : {Case{"recorder", ""}, Case{"Brindle.chm", other}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(platform::ShellExecute("open", c.file, "x", c.directory, 1));
+        const std::optional<FakeLaunch> launch = fakes.WaitForLaunch();
+        ASSERT_TRUE(launch.has_value());
+        EXPECT_EQ(launch->program, "xdg-open");
+        EXPECT_EQ(launch->args, Args{c.file});
+    }
+}
+
+TEST(HelpFolders, BesideTheProgramThenInItsPrefixSharedFolder) {
+    struct Case {
+        const char* module;
+        const char* app;
+        Args folders;
+    };
+    const std::vector<Case> cases = {
+        {"/usr/bin/Brindle", "Brindle", {"/usr/bin/help", "/usr/share/brindle/help"}},
+        {"/home/u/src/build/Brindle",
+         "Brindle",
+         {"/home/u/src/build/help", "/home/u/src/share/brindle/help"}},
+        {"/opt/b/bin/Brindle.bin", "Brindle", {"/opt/b/bin/help", "/opt/b/share/brindle/help"}},
+        {"/Brindle", "Brindle", {"/help", "/share/brindle/help"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::HelpFoldersFor(c.module, c.app), c.folders) << c.module;
+    }
+}
+
+// No help file where the program runs: the help pages installed with it open
+// in the browser, at the topic asked for, from the first folder holding it.
+TEST(ShellExecute, WithoutTheHelpFileOpensTheInstalledHelpPage) {
+    WorkDir workDir;
+    const std::string first = workDir / "first", second = workDir / "second";
+    std::filesystem::create_directories(second + "/sub");
+    std::filesystem::create_directory(first);
+    FakePrograms fakes({"xdg-open", "hh.exe"});
+    testsupport::WriteBytes(first + "/index.htm", "contents");
+    testsupport::WriteBytes(second + "/index.htm", "contents");
+    testsupport::WriteBytes(second + "/step1.htm", "step 1");
+    testsupport::WriteBytes(second + "/sub/page.htm", "page");
+    testsupport::WriteBytes(workDir / "secret.htm", "not help");
+    testsupport::TestEnv env;
+    env.SetHelpFolders({workDir / "missing", first, second});
+
+    struct Case {
+        const char* name;
+        std::string file, parameters;
+        std::optional<std::string> page;  // nothing: nothing starts
+    };
+    const std::vector<Case> cases = {
+        {"topic", "hh.exe", "Brindle.chm::/step1.htm", second + "/step1.htm"},
+        {"topic without slash", "hh.exe", "\"Brindle.chm::step1.htm\"", second + "/step1.htm"},
+        {"topic in a window", "hh.exe", "Brindle.chm::/step1.htm>main", second + "/step1.htm"},
+        {"topic in a subfolder", "hh.exe", "Brindle.chm::/sub/page.htm", second + "/sub/page.htm"},
+        {"no topic", "hh.exe", "Brindle.chm", first + "/index.htm"},
+        {"the help file as a document", "Brindle.chm", "", first + "/index.htm"},
+        {"missing topic", "hh.exe", "Brindle.chm::/step9.htm", std::nullopt},
+        {"topic out of the folder", "hh.exe", "Brindle.chm::/../secret.htm", std::nullopt},
+        {"not a help file", "hh.exe", "Brindle.txt::/step1.htm", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool started = platform::ShellExecute("open", c.file, c.parameters, "", 3, env);
+        EXPECT_EQ(started, c.page.has_value());
+        if (!started) continue;
+        const std::optional<FakeLaunch> launch = fakes.WaitForLaunch();
+        ASSERT_TRUE(launch.has_value());
+        EXPECT_EQ(launch->program, "xdg-open");
+        EXPECT_EQ(launch->args, Args{*c.page});
+    }
+    EXPECT_FALSE(fakes.WaitForLaunch(std::chrono::milliseconds(300)).has_value());
+}
+
+// The body of the complaint file for `source`, as the mail program gets it.
+std::string ComplaintBody(const std::string& source) {
+    const std::string rule(69, '=');
+    return "\nOne of your users is sending SPAM. Take appropriate measures, please.\n\n\n" + rule +
+           "\n\n" + source + rule + "\n\n";
+}
+
+// "Send complaint" opens abuse000.eml: the mail program composes a new
+// message from it, or the desktop opens the file when that cannot be.
+TEST(ShellExecute, AMessageFileIsComposedOrElseOpened) {
+    TempDir workDir, otherDir;
+    CurrentDir cd(workDir.path());
+    const std::string here = Canonical(workDir), other = Canonical(otherDir);
+    // A program named like the file must not be run in its place.
+    FakePrograms fakes({"xdg-open", "xdg-email", "abuse000.eml"});
+    const std::string marker = here + "/inherited-marker";
+    const int leaked = open(marker.c_str(), O_CREAT | O_RDWR, 0600);
+    ASSERT_GE(leaked, 0);
+
+    const std::string source = "Received: from a ([192.0.2.1])\r\nSubject: Buy\r\n\r\nCheap!\r\n";
+    const std::string sourceLf = "Received: from a ([192.0.2.1])\nSubject: Buy\n\nCheap!\n";
+    const Args compose = {"--cc",
+                          "postmaster@example.net",
+                          "--subject",
+                          "One of your users is sending SPAM!",
+                          "--body",
+                          ComplaintBody(sourceLf),
+                          "abuse@example.net"};
+    const Args open = {"abuse000.eml"};
+
+    struct Step {
+        std::string program;
+        Args args;
+    };
+    struct Case {
+        const char* name;
+        std::string contact = "@example.net";
+        std::string message;
+        std::function<void()> prepare;
+        bool inOtherFolder = false;
+        std::vector<Step> steps;
+    };
+    const std::string path = std::getenv("PATH");
+    const std::vector<Case> cases = {
+        {"composed", "@example.net", source, nullptr, false, {{"xdg-email", compose}}},
+        {"composed in the given folder",
+         "@example.net",
+         source,
+         nullptr,
+         true,
+         {{"xdg-email", compose}}},
+        {"the mail program fails",
+         "@example.net",
+         source,
+         [&] { fakes.AddRecorder("xdg-email", 1); },
+         false,
+         {{"xdg-email", compose}, {"xdg-open", open}}},
+        {"the mail program fails in the given folder",
+         "@example.net",
+         source,
+         [&] { fakes.AddRecorder("xdg-email", 1); },
+         true,
+         {{"xdg-email", compose}, {"xdg-open", open}}},
+        {"xdg-email cannot be executed",
+         "@example.net",
+         source,
+         [&] { fakes.AddFile("xdg-email", "neither a script nor a binary\n", true); },
+         false,
+         {{"xdg-open", open}}},
+        {"no xdg-email",
+         "@example.net",
+         source,
+         [&] {
+             std::filesystem::remove(fakes.folder() + "/xdg-email");
+             setenv("PATH", fakes.folder().c_str(), 1);
+         },
+         false,
+         {{"xdg-open", open}}},
+        {"too long for a command line",
+         "@example.net",
+         std::string(platform::kComposeArgumentLimit, 'x'),
+         nullptr,
+         false,
+         {{"xdg-open", open}}},
+        {"more than one address",
+         "@example.net, victim@example.org",
+         source,
+         nullptr,
+         false,
+         {{"xdg-open", open}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakes.AddRecorder("xdg-email");
+        setenv("PATH", (fakes.folder() + ":" + path).c_str(), 1);
+        if (c.prepare) c.prepare();
+        const std::string folder = c.inOtherFolder ? other : here;
+        testsupport::WriteBytes(folder + "/abuse000.eml",
+                                testsupport::ExpectedComplaintFile(c.contact, c.message));
+        ASSERT_TRUE(platform::ShellExecute("open", "abuse000.eml", "", c.inOtherFolder ? other : "",
+                                           platform::SW_SHOWNORMAL));
+        EXPECT_TRUE(NoChildren());
+        for (const Step& step : c.steps) {
+            const std::optional<FakeLaunch> launch = fakes.WaitForLaunch();
+            ASSERT_TRUE(launch.has_value()) << step.program;
+            EXPECT_EQ(launch->program, step.program);
+            EXPECT_EQ(launch->args, step.args);
+            EXPECT_EQ(launch->directory, folder);
+            EXPECT_NE(launch->parent, getpid());
+            EXPECT_NE(launch->session, getsid(0));
+            EXPECT_EQ(launch->standardInput, "/dev/null");
+            // Neither the program nor the process that waits for it holds
+            // anything of this one.
+            EXPECT_THAT(launch->openFiles, Not(::testing::Contains(HasSubstr("inherited-marker"))));
+            EXPECT_THAT(launch->parentOpenFiles,
+                        Not(::testing::Contains(HasSubstr("inherited-marker"))));
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
+    // Nothing more: a composed message is not opened as well.
+    EXPECT_FALSE(fakes.WaitForLaunch(std::chrono::milliseconds(500)).has_value());
+    close(leaked);
 }
 
 TEST(ShellExecute, ReportsWhatItCouldNotStart) {
