@@ -38,6 +38,7 @@ usr/share/brindle/help/about.htm
 usr/share/brindle/help/brindle.css
 usr/share/brindle/help/donationware.htm
 usr/share/brindle/help/images/about-box.png
+usr/share/brindle/help/images/lookup-results.png
 usr/share/brindle/help/images/main-dialog.png
 usr/share/brindle/help/images/message-loaded.png
 usr/share/brindle/help/images/open-file.png
