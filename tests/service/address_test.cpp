@@ -127,6 +127,7 @@ TEST(OwnerPage, AnswersSpecialAddressesWithoutAsking) {
 
 TEST(Bootstrap, PicksTheLongestPrefixWithOrWithoutATrailingSlash) {
     for (const char* base : {"https://a.test/rdap", "https://a.test/rdap/"}) {
+        SCOPED_TRACE(base);
         const auto bootstrap = service::Bootstrap::Parse(
             std::string(R"({"services":[[["10.0.0.0/8"],[")") + base +
             R"("]],[["10.1.0.0/16"],["http://b.test/","https://b.test/"]]]})");
