@@ -17,6 +17,7 @@
 #include "platform/services/internet.h"
 #include "platform/ui/busy_cursor.h"
 #include "platform/ui/edit_box.h"
+#include "tests/support/case_names.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
@@ -127,38 +128,45 @@ TEST_F(CheckIpTest, LooksUpTheSelectedEntryAfterTheProbe) {
                                          web::UpgradeNoticeUrl(), BuildLookupUrl("192.0.2.1")}));
 }
 
-TEST_F(CheckIpTest, UpgradeMarkerTakesTheLookupToTheUpgradePage) {
+struct UpgradeCase {
+    const char* name;
+    std::string firstLine;
+    bool upgrade;
+};
+
+std::vector<UpgradeCase> UpgradeCases() {
     const std::string marker(kUpgradeMarker);
-    const std::string upgradeRest =
-        "<BODY><FONT SIZE=\"+1\">Brindle 2.0</FONT><DL>Get it from the "
-        "maker</DL>\n</BODY></HTML>\n";
-    const struct {
-        const char* name;
-        std::string firstLine;
-        bool upgrade;
-    } cases[] = {
+    return {
         {"LF", marker + "\n", true},
         {"CR LF", marker + "\r\n", true},
         {"leading space", " " + marker + "\n", false},
         {"other case", "<HTML><HEAD><TITLE>UPGRADE AVAILABLE!</TITLE>\n", false},
         {"more text on the line", marker + "</HEAD>\n", false},
     };
-    for (const auto& c : cases) {
-        testsupport::HttpServer upgradeServer;
-        testsupport::ScopedProxy named(upgradeServer.url());
-        upgradeServer.Respond(web::UpgradeNoticeUrl(), {.body = c.firstLine + upgradeRest});
-        upgradeServer.Respond(kQueryPath, {.body = RecordedPageBody()});
-
-        EXPECT_TRUE(Check().empty()) << c.name;
-        const std::string second =
-            c.upgrade ? web::UpgradeNoticeUrl() : BuildLookupUrl("192.0.2.1");
-        EXPECT_EQ(upgradeServer.targets(), (Targets{web::UpgradeNoticeUrl(), second})) << c.name;
-        EXPECT_EQ(dlg.m_strResults, c.upgrade ? "Brindle 2.0\r\nGet it from the maker"
-                                              : testsupport::RecordedResultsText(kOwnDomain))
-            << c.name;
-        EXPECT_FALSE(fs::exists(kResultsFileName)) << c.name;
-    }
 }
+
+class UpgradeMarker : public CheckIpTest, public ::testing::WithParamInterface<UpgradeCase> {};
+
+TEST_P(UpgradeMarker, TakesTheLookupToTheUpgradePage) {
+    const UpgradeCase& c = GetParam();
+    const std::string upgradeRest =
+        "<BODY><FONT SIZE=\"+1\">Brindle 2.0</FONT><DL>Get it from the "
+        "maker</DL>\n</BODY></HTML>\n";
+    testsupport::HttpServer upgradeServer;
+    testsupport::ScopedProxy named(upgradeServer.url());
+    upgradeServer.Respond(web::UpgradeNoticeUrl(), {.body = c.firstLine + upgradeRest});
+    upgradeServer.Respond(kQueryPath, {.body = RecordedPageBody()});
+
+    EXPECT_TRUE(Check().empty());
+    const std::string second = c.upgrade ? web::UpgradeNoticeUrl() : BuildLookupUrl("192.0.2.1");
+    EXPECT_EQ(upgradeServer.targets(), (Targets{web::UpgradeNoticeUrl(), second}));
+    EXPECT_EQ(dlg.m_strResults, c.upgrade ? "Brindle 2.0\r\nGet it from the maker"
+                                          : testsupport::RecordedResultsText(kOwnDomain));
+    EXPECT_FALSE(fs::exists(kResultsFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckIp, UpgradeMarker, ::testing::ValuesIn(UpgradeCases()),
+                         testsupport::RowName());
 
 TEST_F(CheckIpTest, EmptyListShowsTheMessageThenRunsOpen) {
     dlg.click(IDC_CLEAR_TEXT);
@@ -237,96 +245,141 @@ TEST_F(CheckIpTest, ServerNeverAnswering) {
     ExpectFailedThenNextWorks();
 }
 
+// Each case starts after a first lookup, so that what the layers keep for
+// later is already there when the open things are counted.
+class AfterAFirstLookup : public CheckIpTest {
+protected:
+    void SetUp() override { ASSERT_TRUE(Check().empty()); }
+};
+
 // Every file operation of the command made to fail in turn: the download's
 // create, writes and close, and the reader's open, length, buffer, read,
 // close and delete. A failed open is no error; every other failure is
 // reported and ends the command, leaving what was written on disk.
-TEST_F(CheckIpTest, EachFailingFileOperationEndsTheCommandAndLeavesNothingOpen) {
-    const std::string path = (dir.path() / kResultsFileName).string();
-    const std::string saved = testsupport::ResultsFileModel(RecordedPageBody());
-    const std::string ioError = "A hardware I/O error was reported while accessing " + path + ".";
-    // Stands for a part of the page's start, neither empty nor whole.
-    const std::string kSomeOfTheStart = "(some of the start)";
+struct FileFault {
+    const char* name;
+    std::function<void(testsupport::TestEnv&)> fault;
+    int failures;
+    std::string text;  // empty: no message; "<path>" stands for the results file's path
+    int icon;
+    enum class After { kNoFile, kEmpty, kSomeOfTheStart, kAllSaved } fileAfter;
+};
+
+std::vector<FileFault> FileFaults() {
     using testsupport::FileOp;
+    using testsupport::TestEnv;
     using Mode = platform::FileMode;
-    const struct {
-        const char* name;
-        std::function<void()> fault;
-        int failures;
-        std::string text;  // empty: no message
-        int icon;
-        std::optional<std::string> fileAfter;  // nothing: no results file
-    } cases[] = {
+    using After = FileFault::After;
+    const std::string ioError = "A hardware I/O error was reported while accessing <path>.";
+    return {
         // The reader's open fails as well, as it would for a folder nobody
         // may write to.
-        {"create", [&] { env.FailFile(FileOp::kOpen, kResultsFileName, EACCES); }, 2, "", 0,
-         std::nullopt},
-        {"write", [&] { env.FailFile(FileOp::kWrite, kResultsFileName, ENOSPC); }, 1,
-         "Disk full while accessing " + path + ".", QMessageBox::Critical, ""},
-        {"short write", [&] { env.FillDiskAfter(kResultsFileName, 10); }, 1,
-         "Disk full while accessing " + path + ".", QMessageBox::Critical, kSomeOfTheStart},
+        {"create", [](TestEnv& env) { env.FailFile(FileOp::kOpen, kResultsFileName, EACCES); }, 2,
+         "", 0, After::kNoFile},
+        {"write", [](TestEnv& env) { env.FailFile(FileOp::kWrite, kResultsFileName, ENOSPC); }, 1,
+         "Disk full while accessing <path>.", QMessageBox::Critical, After::kEmpty},
+        {"short write", [](TestEnv& env) { env.FillDiskAfter(kResultsFileName, 10); }, 1,
+         "Disk full while accessing <path>.", QMessageBox::Critical, After::kSomeOfTheStart},
         {"close after writing",
-         [&] { env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kCreateWrite); }, 1,
-         "A hardware I/O error was reported while accessing an unnamed file.",
-         QMessageBox::Critical, saved},
+         [](TestEnv& env) {
+             env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kCreateWrite);
+         },
+         1, "A hardware I/O error was reported while accessing an unnamed file.",
+         QMessageBox::Critical, After::kAllSaved},
         {"open to read back",
-         [&] { env.FailFile(FileOp::kOpen, kResultsFileName, EACCES, Mode::kReadNoLink); }, 1, "",
-         0, saved},
-        {"length", [&] { env.FailFile(FileOp::kLength, kResultsFileName, EIO); }, 1, ioError,
-         QMessageBox::Critical, saved},
-        {"buffer", [&] { env.FailFile(FileOp::kAllocateBuffer, kResultsFileName, ENOMEM); }, 1,
-         "Out of memory.", QMessageBox::Warning, saved},
-        {"read", [&] { env.FailFile(FileOp::kRead, kResultsFileName, EIO); }, 1, ioError,
-         QMessageBox::Critical, saved},
+         [](TestEnv& env) {
+             env.FailFile(FileOp::kOpen, kResultsFileName, EACCES, Mode::kReadNoLink);
+         },
+         1, "", 0, After::kAllSaved},
+        {"length", [](TestEnv& env) { env.FailFile(FileOp::kLength, kResultsFileName, EIO); }, 1,
+         ioError, QMessageBox::Critical, After::kAllSaved},
+        {"buffer",
+         [](TestEnv& env) { env.FailFile(FileOp::kAllocateBuffer, kResultsFileName, ENOMEM); }, 1,
+         "Out of memory.", QMessageBox::Warning, After::kAllSaved},
+        {"read", [](TestEnv& env) { env.FailFile(FileOp::kRead, kResultsFileName, EIO); }, 1,
+         ioError, QMessageBox::Critical, After::kAllSaved},
         {"close after reading",
-         [&] { env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kReadNoLink); }, 1,
-         "A hardware I/O error was reported while accessing an unnamed file.",
-         QMessageBox::Critical, saved},
-        {"delete", [&] { env.FailFile(FileOp::kRemove, kResultsFileName, EACCES); }, 1,
-         "Access to an unnamed file was denied.", QMessageBox::Critical, saved},
+         [](TestEnv& env) {
+             env.FailFile(FileOp::kClose, kResultsFileName, EIO, Mode::kReadNoLink);
+         },
+         1, "A hardware I/O error was reported while accessing an unnamed file.",
+         QMessageBox::Critical, After::kAllSaved},
+        {"delete", [](TestEnv& env) { env.FailFile(FileOp::kRemove, kResultsFileName, EACCES); }, 1,
+         "Access to an unnamed file was denied.", QMessageBox::Critical, After::kAllSaved},
     };
-    // A first lookup, so that what the layers keep for later is already there.
-    ASSERT_TRUE(Check().empty());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        dlg.m_strResults = "old results";
-        dlg.UpdateData(false);
-        dlg.combo()->setCurrentIndex(1);
-        const QStringList entries = dlg.entries();
-        ASSERT_TRUE(server.WaitUntilIdle());
-        const testsupport::OpenThings open = testsupport::CountOpenThings();
-        std::vector<testsupport::SeenModal> seen;
-        c.fault();
-        seen = Check();
-        EXPECT_EQ(env.failures(), c.failures);
-        env.ClearFaults();
-        if (c.text.empty()) {
-            EXPECT_TRUE(seen.empty());
-        } else {
-            ExpectFileError(seen, c.text, c.icon);
-        }
-        const std::optional<std::string> fileAfter = ReadFileIfAny(kResultsFileName);
-        if (c.fileAfter == kSomeOfTheStart) {
+}
+
+class FailingFileOperation : public AfterAFirstLookup,
+                             public ::testing::WithParamInterface<FileFault> {};
+
+TEST_P(FailingFileOperation, EndsTheCommandAndLeavesNothingOpen) {
+    const FileFault& c = GetParam();
+    using After = FileFault::After;
+    const std::string saved = testsupport::ResultsFileModel(RecordedPageBody());
+    std::string text = c.text;
+    if (const auto at = text.find("<path>"); at != std::string::npos) {
+        text.replace(at, 6, (dir.path() / kResultsFileName).string());
+    }
+    dlg.m_strResults = "old results";
+    dlg.UpdateData(false);
+    dlg.combo()->setCurrentIndex(1);
+    const QStringList entries = dlg.entries();
+    ASSERT_TRUE(server.WaitUntilIdle());
+    const testsupport::OpenThings open = testsupport::CountOpenThings();
+    std::vector<testsupport::SeenModal> seen;
+    c.fault(env);
+    seen = Check();
+    EXPECT_EQ(env.failures(), c.failures);
+    env.ClearFaults();
+    if (text.empty()) {
+        EXPECT_TRUE(seen.empty());
+    } else {
+        ExpectFileError(seen, text, c.icon);
+    }
+    const std::optional<std::string> fileAfter = ReadFileIfAny(kResultsFileName);
+    switch (c.fileAfter) {
+        case After::kNoFile:
+            EXPECT_EQ(fileAfter, std::nullopt);
+            break;
+        case After::kEmpty:
+            EXPECT_EQ(fileAfter, "");
+            break;
+        case After::kSomeOfTheStart:
             ASSERT_TRUE(fileAfter.has_value());
             EXPECT_FALSE(fileAfter->empty());
             EXPECT_LT(fileAfter->size(), saved.size());
             EXPECT_TRUE(saved.starts_with(*fileAfter));
-        } else {
-            EXPECT_EQ(fileAfter, c.fileAfter);
-        }
-        EXPECT_EQ(dlg.entries(), entries);
-        EXPECT_EQ(dlg.combo()->currentIndex(), 1);
-        EXPECT_TRUE(server.WaitUntilIdle());
-        EXPECT_EQ(testsupport::CountOpenThings(), open);
-        ExpectFailedThenNextWorks();
+            break;
+        case After::kAllSaved:
+            EXPECT_EQ(fileAfter, saved);
+            break;
     }
+    EXPECT_EQ(dlg.entries(), entries);
+    EXPECT_EQ(dlg.combo()->currentIndex(), 1);
+    EXPECT_TRUE(server.WaitUntilIdle());
+    EXPECT_EQ(testsupport::CountOpenThings(), open);
+    ExpectFailedThenNextWorks();
 }
+
+INSTANTIATE_TEST_SUITE_P(CheckIp, FailingFileOperation, ::testing::ValuesIn(FileFaults()),
+                         testsupport::RowName());
 
 // Every network operation of the command made to fail in turn, and the
 // timeouts that end a wait. Each is reported with the layer's text and ends
 // the command; a failed close is not reported, since the handle is gone
 // either way.
-TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpen) {
+struct NetworkFault {
+    const char* name;
+    std::optional<testsupport::InternetOp> op;
+    int code;
+    const char* url;  // the fault hits the URLs holding this
+    CannedResponse probe, lookup;
+    std::string text;  // empty: no message, and the lookup succeeds
+    Targets requests;
+    std::optional<std::string> fileAfter;  // nothing: no results file
+};
+
+std::vector<NetworkFault> NetworkFaults() {
     using testsupport::InternetOp;
     const std::string firstLines = "<HTML>\n<HEAD>\n";
     const CannedResponse probe{.body = "no upgrade\n"};
@@ -336,16 +389,7 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
                                   .cutAt = firstLines.size()};
     const std::string probeUrl = web::UpgradeNoticeUrl();
     const std::string queryUrl = BuildLookupUrl("198.51.100.2");
-    const struct {
-        const char* name;
-        std::optional<InternetOp> op;
-        int code;
-        const char* url;  // the fault hits the URLs holding this
-        CannedResponse probe, lookup;
-        std::string text;  // empty: no message, and the lookup succeeds
-        Targets requests;
-        std::optional<std::string> fileAfter;  // nothing: no results file
-    } cases[] = {
+    return {
         {"open", InternetOp::kOpen, 2, "", probe, lookup, "Failed initialization", {}, {}},
         {"open the probe page",
          InternetOp::kOpenUrl,
@@ -403,44 +447,54 @@ TEST_F(CheckIpTest, EachFailingNetworkOperationEndsTheCommandAndLeavesNothingOpe
          "<HTML>\r\n<HEAD>\r\n"},
         {"close", InternetOp::kClose, 55, "", probe, lookup, "", {probeUrl, queryUrl}, {}},
     };
-    env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
-    ASSERT_TRUE(Check().empty());
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.Respond(probeUrl, c.probe);
-        server.Respond(kQueryPath, c.lookup);
-        dlg.m_strResults = "old results";
-        dlg.UpdateData(false);
-        dlg.combo()->setCurrentIndex(1);
-        const QStringList entries = dlg.entries();
-        const std::size_t requestsBefore = server.targets().size();
-        ASSERT_TRUE(server.WaitUntilIdle());
-        const testsupport::OpenThings open = testsupport::CountOpenThings();
-        std::vector<testsupport::SeenModal> seen;
-        if (c.op) env.FailInternet(*c.op, c.url, c.code);
-        seen = Check();
-        if (c.op) {
-            EXPECT_GE(env.failures(), 1);
-        }
-        env.ClearFaults();
-        const Targets targets = server.targets();
-        EXPECT_EQ(
-            Targets(targets.begin() + static_cast<std::ptrdiff_t>(requestsBefore), targets.end()),
-            c.requests);
-        if (c.text.empty()) {
-            EXPECT_TRUE(seen.empty());
-            EXPECT_EQ(dlg.m_strResults, testsupport::RecordedResultsText(kOwnDomain));
-        } else {
-            ExpectNetworkError(seen, c.text.c_str());
-        }
-        EXPECT_EQ(ReadFileIfAny(kResultsFileName), c.fileAfter);
-        EXPECT_EQ(dlg.entries(), entries);
-        EXPECT_EQ(dlg.combo()->currentIndex(), 1);
-        EXPECT_TRUE(server.WaitUntilIdle());
-        EXPECT_EQ(testsupport::CountOpenThings(), open);
-        if (!c.text.empty()) ExpectFailedThenNextWorks();
-    }
 }
+
+class FailingNetworkOperation : public CheckIpTest,
+                                public ::testing::WithParamInterface<NetworkFault> {
+protected:
+    void SetUp() override {
+        env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
+        ASSERT_TRUE(Check().empty());
+    }
+};
+
+TEST_P(FailingNetworkOperation, EndsTheCommandAndLeavesNothingOpen) {
+    const NetworkFault& c = GetParam();
+    server.Respond(web::UpgradeNoticeUrl(), c.probe);
+    server.Respond(kQueryPath, c.lookup);
+    dlg.m_strResults = "old results";
+    dlg.UpdateData(false);
+    dlg.combo()->setCurrentIndex(1);
+    const QStringList entries = dlg.entries();
+    const std::size_t requestsBefore = server.targets().size();
+    ASSERT_TRUE(server.WaitUntilIdle());
+    const testsupport::OpenThings open = testsupport::CountOpenThings();
+    std::vector<testsupport::SeenModal> seen;
+    if (c.op) env.FailInternet(*c.op, c.url, c.code);
+    seen = Check();
+    if (c.op) {
+        EXPECT_GE(env.failures(), 1);
+    }
+    env.ClearFaults();
+    const Targets targets = server.targets();
+    EXPECT_EQ(Targets(targets.begin() + static_cast<std::ptrdiff_t>(requestsBefore), targets.end()),
+              c.requests);
+    if (c.text.empty()) {
+        EXPECT_TRUE(seen.empty());
+        EXPECT_EQ(dlg.m_strResults, testsupport::RecordedResultsText(kOwnDomain));
+    } else {
+        ExpectNetworkError(seen, c.text.c_str());
+    }
+    EXPECT_EQ(ReadFileIfAny(kResultsFileName), c.fileAfter);
+    EXPECT_EQ(dlg.entries(), entries);
+    EXPECT_EQ(dlg.combo()->currentIndex(), 1);
+    EXPECT_TRUE(server.WaitUntilIdle());
+    EXPECT_EQ(testsupport::CountOpenThings(), open);
+    if (!c.text.empty()) ExpectFailedThenNextWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P(CheckIp, FailingNetworkOperation, ::testing::ValuesIn(NetworkFaults()),
+                         testsupport::RowName());
 
 TEST_F(CheckIpTest, ResultsFileThatCannotBeCreated) {
     fs::create_directory(kResultsFileName);

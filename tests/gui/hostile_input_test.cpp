@@ -15,6 +15,7 @@
 #include "lookup/query_url.h"
 #include "lookup/results_page.h"
 #include "platform/ui/edit_box.h"
+#include "tests/support/case_names.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/lookup_pages.h"
@@ -259,43 +260,61 @@ TEST_F(HostileInput, LookupPageThatNeverEnds) {
     ExpectMessageKeptAndNextLookupWorks(open);
 }
 
-TEST_F(HostileInput, LookupPagesOfOneHugeLineOrFullOfMarkers) {
-    const std::uint64_t size = (kSanitizerBuild ? 16 : 64) * kMiB;
-    std::string markers;
-    while (markers.size() < 16 * kMiB) markers += markers.size() % 4096 == 0 ? "\n" : "mailto:<";
-    std::string addresses;
-    while (addresses.size() < 16 * kMiB) addresses += "<mailto:@<";
-    const struct {
-        const char* name;
-        std::string body;
-    } cases[] = {
-        {"one line", std::string(size, 'x')},
-        {"mailto: and <", markers},
-        {"mailto: and < and @", addresses},
-    };
-    LoadMessage();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // What the reader makes of the page, worked out beside the dialog.
-        const std::string pageText = testsupport::ResultsFileModel(c.body);
-        const std::string results = ExtractResultsText(pageText);
-        const std::string contact = ExtractContactDomain(pageText);
-        server.Respond(kQueryPath, {.body = c.body});
-        ASSERT_TRUE(server.WaitUntilIdle());
-        const testsupport::OpenThings open = testsupport::CountOpenThings();
-        {
-            const PeakMemory peak;
-            EXPECT_TRUE(Press(IDC_CHECK_IP).empty());
-            // The results text can be twice the page: the title and the
-            // record body both run to the end of a page without markers.
-            ExpectMemoryInProportion(peak, c.body.size() + results.size(), c.name);
-        }
-        EXPECT_TRUE(dlg.m_strResults == results);
-        EXPECT_TRUE(Bytes(dlg.edit(IDC_RESULTS_TEXT)) == results);
-        EXPECT_TRUE(dlg.m_strContact == contact);
-        EXPECT_FALSE(fs::exists(kResultsFileName));
-        ExpectMessageKeptAndNextLookupWorks(open);
+// The pages are built in the test: tables are made when the tests are
+// listed, and these run to tens of megabytes.
+struct HostilePage {
+    const char* name;
+    std::string (*body)();
+};
+
+const HostilePage kHostilePages[] = {
+    {"one line", [] { return std::string((kSanitizerBuild ? 16 : 64) * kMiB, 'x'); }},
+    {"mailto and less-than",
+     [] {
+         std::string markers;
+         while (markers.size() < 16 * kMiB) {
+             markers += markers.size() % 4096 == 0 ? "\n" : "mailto:<";
+         }
+         return markers;
+     }},
+    {"mailto, less-than and at",
+     [] {
+         std::string addresses;
+         while (addresses.size() < 16 * kMiB) addresses += "<mailto:@<";
+         return addresses;
+     }},
+};
+
+class HostileLookupPage : public HostileInput, public ::testing::WithParamInterface<HostilePage> {
+protected:
+    void SetUp() override { LoadMessage(); }
+};
+
+TEST_P(HostileLookupPage, IsReadInProportionAndLeavesTheDialogWorking) {
+    const char* name = GetParam().name;
+    const std::string body = GetParam().body();
+    // What the reader makes of the page, worked out beside the dialog.
+    const std::string pageText = testsupport::ResultsFileModel(body);
+    const std::string results = ExtractResultsText(pageText);
+    const std::string contact = ExtractContactDomain(pageText);
+    server.Respond(kQueryPath, {.body = body});
+    ASSERT_TRUE(server.WaitUntilIdle());
+    const testsupport::OpenThings open = testsupport::CountOpenThings();
+    {
+        const PeakMemory peak;
+        EXPECT_TRUE(Press(IDC_CHECK_IP).empty());
+        // The results text can be twice the page: the title and the
+        // record body both run to the end of a page without markers.
+        ExpectMemoryInProportion(peak, body.size() + results.size(), name);
     }
+    EXPECT_TRUE(dlg.m_strResults == results);
+    EXPECT_TRUE(Bytes(dlg.edit(IDC_RESULTS_TEXT)) == results);
+    EXPECT_TRUE(dlg.m_strContact == contact);
+    EXPECT_FALSE(fs::exists(kResultsFileName));
+    ExpectMessageKeptAndNextLookupWorks(open);
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileInput, HostileLookupPage, ::testing::ValuesIn(kHostilePages),
+                         testsupport::RowName());
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/services/file.h"
 #include "platform/ui/edit_box.h"
 #include "platform/ui/file_dialog.h"
+#include "tests/support/case_names.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/modal_watcher.h"
 #include "tests/support/open_things.h"
@@ -93,23 +95,33 @@ protected:
     State before_;
 };
 
-TEST(NameFilters, KeepTheDescriptionWholeAndMatchExactlyThePatterns) {
-    struct Row {
-        const char* filter;
-        QStringList filters;
-    };
-    const Row rows[] = {
-        {"E-mail messages (*.eml,*.msg)|*.eml; *.msg|",
+struct FilterRow {
+    const char* name;
+    const char* filter;
+    QStringList filters;
+};
+
+std::vector<FilterRow> FilterRows() {
+    return {
+        {"description with patterns",
+         "E-mail messages (*.eml,*.msg)|*.eml; *.msg|",
          {"E-mail messages (*.eml,*.msg) (*.eml *.msg)"}},
-        {"Text|*.txt|All|*|", {"Text (*.txt)", "All (*)"}},
-        {"Text|*.txt|Half", {"Text (*.txt)"}},
-        {"Text|*.txt", {}},
-        {"", {}},
+        {"two filters", "Text|*.txt|All|*|", {"Text (*.txt)", "All (*)"}},
+        {"half a filter after one", "Text|*.txt|Half", {"Text (*.txt)"}},
+        {"no closing bar", "Text|*.txt", {}},
+        {"empty", "", {}},
     };
-    for (const Row& row : rows) {
-        EXPECT_EQ(platform::NameFiltersFromFilterSpec(row.filter), row.filters) << row.filter;
-    }
 }
+
+class NameFilters : public ::testing::TestWithParam<FilterRow> {};
+
+TEST_P(NameFilters, KeepTheDescriptionWholeAndMatchExactlyThePatterns) {
+    EXPECT_EQ(platform::NameFiltersFromFilterSpec(GetParam().filter), GetParam().filters)
+        << GetParam().filter;
+}
+
+INSTANTIATE_TEST_SUITE_P(FilterSpec, NameFilters, ::testing::ValuesIn(FilterRows()),
+                         testsupport::RowName());
 
 TEST_F(OpenTest, FileDialogOffersMessageFilesOnlyAndTakesATypedName) {
     for (const char* name : {"a.eml", "b.msg", "c.txt", "eml", "d.eml.bak"}) {
@@ -148,50 +160,61 @@ TEST_F(OpenTest, FileDialogOffersMessageFilesOnlyAndTakesATypedName) {
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(OpenTest, LoadsTheMessageListsItsRouteAndMovesToItsFolder) {
+template <class Row>
+class OpenCases : public OpenTest, public ::testing::WithParamInterface<Row> {};
+
+const char kLfMessage[] = "Received: from x ([203.0.113.5])\nReceived: by y [10.9.8.7]\n\nhi\n";
+
+struct LoadRow {
+    const char* name;
+    std::string bytes;
+    QStringList route;
+};
+
+std::vector<LoadRow> LoadRows() {
+    return {
+        {"crlf.eml", kCrLfMessage, kCrLfRoute},
+        {"lf.eml", kLfMessage, {"[1] - [10.9.8.7]", "[2] - [203.0.113.5]"}},
+    };
+}
+
+using Loads = OpenCases<LoadRow>;
+
+TEST_P(Loads, TheMessageListsItsRouteAndMovesToItsFolder) {
+    const LoadRow& row = GetParam();
     SetEarlierState();
     fs::create_directory(dir / "mail");
-    const std::string lf = "Received: from x ([203.0.113.5])\nReceived: by y [10.9.8.7]\n\nhi\n";
     WriteBytes(dir / "mail/crlf.eml", kCrLfMessage);
-    WriteBytes(dir / "mail/lf.eml", lf);
-    struct Row {
-        const char* name;
-        std::string bytes;
-        QStringList route;
-    };
-    const Row rows[] = {
-        {"crlf.eml", kCrLfMessage, kCrLfRoute},
-        {"lf.eml", lf, {"[1] - [10.9.8.7]", "[2] - [203.0.113.5]"}},
-    };
-    for (const Row& row : rows) {
-        fs::current_path(dir.path());
-        Open(TypePath(dir / (std::string("mail/") + row.name)));
-        EXPECT_EQ(dlg.m_strSource, row.bytes) << row.name;
-        EXPECT_EQ(dlg.entries(), row.route) << row.name;
-        EXPECT_EQ(dlg.combo()->currentIndex(), 0) << row.name;
-        EXPECT_EQ(dlg.m_strResults, "") << row.name;
-        EXPECT_EQ(dlg.m_strContact, "") << row.name;
-        EXPECT_EQ(Box(IDC_RESULTS_TEXT), "") << row.name;
-        EXPECT_EQ(fs::current_path(), dir.path() / "mail") << row.name;
-        // The unedited source box gives back exactly the file's bytes.
-        dlg.m_strSource.clear();
-        dlg.click(IDC_UPDATE);
-        EXPECT_EQ(dlg.m_strSource, row.bytes) << row.name;
-    }
+    WriteBytes(dir / "mail/lf.eml", kLfMessage);
+    Open(TypePath(dir / (std::string("mail/") + row.name)));
+    EXPECT_EQ(dlg.m_strSource, row.bytes);
+    EXPECT_EQ(dlg.entries(), row.route);
+    EXPECT_EQ(dlg.combo()->currentIndex(), 0);
+    EXPECT_EQ(dlg.m_strResults, "");
+    EXPECT_EQ(dlg.m_strContact, "");
+    EXPECT_EQ(Box(IDC_RESULTS_TEXT), "");
+    EXPECT_EQ(fs::current_path(), dir.path() / "mail");
+    // The unedited source box gives back exactly the file's bytes.
+    dlg.m_strSource.clear();
+    dlg.click(IDC_UPDATE);
+    EXPECT_EQ(dlg.m_strSource, row.bytes);
     EXPECT_TRUE(Messages().empty());
 }
 
-TEST_F(OpenTest, LoadedTextEndsAtTheFirstZeroByte) {
+INSTANTIATE_TEST_SUITE_P(Open, Loads, ::testing::ValuesIn(LoadRows()), testsupport::RowName());
+
+struct ZeroByteRow {
+    const char* name;
+    std::string bytes;
+    std::string source;
+    QStringList route;
+    bool noSenderMessage;
+};
+
+std::vector<ZeroByteRow> ZeroByteRows() {
     const std::string compound = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
                                  std::string(24, '\0') + "Received: [10.0.0.1]";
-    struct Row {
-        const char* name;
-        std::string bytes;
-        std::string source;
-        QStringList route;
-        bool noSenderMessage;
-    };
-    const Row rows[] = {
+    return {
         {"empty.eml", "", "", {}, true},
         {"zero.eml",
          std::string("Received: [10.0.0.1]\r\n\0Received: [10.0.0.2]\r\n", 46),
@@ -200,48 +223,74 @@ TEST_F(OpenTest, LoadedTextEndsAtTheFirstZeroByte) {
          false},
         {"compound.msg", compound, compound.substr(0, 8), {}, true},
     };
-    for (const Row& row : rows) {
-        SetEarlierState();
-        const std::size_t boxesBefore = Messages().size();
-        WriteBytes(dir / row.name, row.bytes);
-        Open(TypePath(dir / row.name));
-        EXPECT_EQ(dlg.m_strSource, row.source) << row.name;
-        EXPECT_EQ(Box(IDC_SOURCE_TEXT), row.source) << row.name;
-        EXPECT_EQ(dlg.entries(), row.route) << row.name;
-        EXPECT_EQ(dlg.m_strResults, "") << row.name;
-        const auto boxes = Messages();
-        ASSERT_EQ(boxes.size(), boxesBefore + (row.noSenderMessage ? 1 : 0)) << row.name;
-        if (row.noSenderMessage) {
-            EXPECT_EQ(boxes.back().text, "No information about message sender") << row.name;
-            EXPECT_EQ(boxes.back().icon, QMessageBox::Warning) << row.name;
-        }
+}
+
+using LoadedText = OpenCases<ZeroByteRow>;
+
+TEST_P(LoadedText, EndsAtTheFirstZeroByte) {
+    const ZeroByteRow& row = GetParam();
+    SetEarlierState();
+    const std::size_t boxesBefore = Messages().size();
+    WriteBytes(dir / row.name, row.bytes);
+    Open(TypePath(dir / row.name));
+    EXPECT_EQ(dlg.m_strSource, row.source);
+    EXPECT_EQ(Box(IDC_SOURCE_TEXT), row.source);
+    EXPECT_EQ(dlg.entries(), row.route);
+    EXPECT_EQ(dlg.m_strResults, "");
+    const auto boxes = Messages();
+    ASSERT_EQ(boxes.size(), boxesBefore + (row.noSenderMessage ? 1 : 0));
+    if (row.noSenderMessage) {
+        EXPECT_EQ(boxes.back().text, "No information about message sender");
+        EXPECT_EQ(boxes.back().icon, QMessageBox::Warning);
     }
 }
 
-TEST_F(OpenTest, NothingHappensWhenTheDialogIsCancelledOrTheFileCannotBeOpened) {
-    WriteBytes(dir / "locked.eml", kCrLfMessage);
-    fs::create_directory(dir / "folder.eml");
-    const int holder = ::open((dir / "locked.eml").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    SetEarlierState();
-    struct Row {
-        const char* what;
-        ModalWatcher::Answer answer;
-    };
-    const Row rows[] = {
-        {"cancel", [](QWidget* modal) { ModalWatcher::PressOk(modal); }},
-        {"missing", TypePath(dir / "missing.eml")},
-        {"locked", TypePath(dir / "locked.eml")},
-        {"folder", TypePath(dir / "folder.eml")},
-    };
-    for (const Row& row : rows) {
-        Open(row.answer);
-        EXPECT_TRUE(Snapshot() == before_) << row.what;
-        EXPECT_EQ(Box(IDC_SOURCE_TEXT), before_.sourceBox) << row.what;
+INSTANTIATE_TEST_SUITE_P(Open, LoadedText, ::testing::ValuesIn(ZeroByteRows()),
+                         testsupport::RowName());
+
+struct NothingRow {
+    const char* name;
+    const char* file;  // typed into the dialog; none: the dialog is cancelled
+};
+
+const NothingRow kNothingRows[] = {
+    {"cancel", nullptr},
+    {"missing", "missing.eml"},
+    {"locked", "locked.eml"},
+    {"folder", "folder.eml"},
+};
+
+class NothingHappens : public OpenCases<NothingRow> {
+protected:
+    void SetUp() override {
+        WriteBytes(dir / "locked.eml", kCrLfMessage);
+        fs::create_directory(dir / "folder.eml");
+        holder_ = ::open((dir / "locked.eml").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(holder_, LOCK_EX | LOCK_NB), 0);
+        SetEarlierState();
     }
-    EXPECT_EQ(watcher.seen().size(), std::size(rows)) << "only the file dialogs, no message";
-    ::close(holder);
+    void TearDown() override {
+        if (holder_ >= 0) ::close(holder_);
+    }
+
+private:
+    int holder_ = -1;
+};
+
+TEST_P(NothingHappens, WhenTheDialogIsCancelledOrTheFileCannotBeOpened) {
+    const NothingRow& row = GetParam();
+    if (row.file == nullptr) {
+        Open([](QWidget* modal) { ModalWatcher::PressOk(modal); });
+    } else {
+        Open(TypePath(dir / row.file));
+    }
+    EXPECT_TRUE(Snapshot() == before_);
+    EXPECT_EQ(Box(IDC_SOURCE_TEXT), before_.sourceBox);
+    EXPECT_EQ(watcher.seen().size(), 1u) << "only the file dialog, no message";
 }
+
+INSTANTIATE_TEST_SUITE_P(Open, NothingHappens, ::testing::ValuesIn(kNothingRows),
+                         testsupport::RowName());
 
 // Puts `path` into the file dialog's name box whole, as pasting would (keys
 // can be typed for Latin-1 characters only), and presses Enter.
@@ -287,19 +336,18 @@ TEST_F(OpenTest, APathLongerThan259CharactersCountsAsTheDialogFailing) {
 
 // Every operation of the command that can fail, made to fail in turn. A
 // failed open ends the command silently; every later failure is reported.
-TEST_F(OpenTest, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
-    WriteBytes(dir / "m.eml", kCrLfMessage);
-    const std::string ioError =
-        "A hardware I/O error was reported while accessing " + (dir / "m.eml") + ".";
-    struct Row {
-        const char* name;
-        testsupport::FileOp op;
-        int error;
-        std::string text;  // empty: no message
-        int icon;
-        bool sourceShown;  // the text was loaded and shown before the failure
-    };
-    const Row rows[] = {
+struct FaultRow {
+    const char* name;
+    testsupport::FileOp op;
+    int error;
+    std::string text;  // empty: no message; "<path>" stands for the message's path
+    int icon;
+    bool sourceShown;  // the text was loaded and shown before the failure
+};
+
+std::vector<FaultRow> FaultRows() {
+    const std::string ioError = "A hardware I/O error was reported while accessing <path>.";
+    return {
         {"open", testsupport::FileOp::kOpen, EACCES, "", 0, false},
         {"length", testsupport::FileOp::kLength, EIO, ioError, QMessageBox::Critical, false},
         {"buffer", testsupport::FileOp::kAllocateBuffer, ENOMEM, "Out of memory.",
@@ -309,36 +357,51 @@ TEST_F(OpenTest, EachFailingOperationEndsTheCommandAndLeavesNothingOpen) {
          "A hardware I/O error was reported while accessing an unnamed file.",
          QMessageBox::Critical, true},
     };
+}
+
+class FailingOperation : public OpenCases<FaultRow> {
+protected:
     // One whole run first, so that what the file dialog keeps for later is
     // already there.
-    Open(TypePath("m.eml"));
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        SetEarlierState();
-        const std::size_t boxesBefore = Messages().size();
-        const testsupport::OpenThings open = testsupport::CountOpenThings();
-        env.FailFile(row.op, "m.eml", row.error);
+    void SetUp() override {
+        WriteBytes(dir / "m.eml", kCrLfMessage);
         Open(TypePath("m.eml"));
-        EXPECT_EQ(env.failures(), 1);
-        env.ClearFaults();
-        const auto boxes = Messages();
-        if (row.text.empty()) {
-            EXPECT_EQ(boxes.size(), boxesBefore);
-        } else {
-            ASSERT_EQ(boxes.size(), boxesBefore + 1);
-            EXPECT_EQ(boxes.back().caption, "Brindle");
-            EXPECT_EQ(boxes.back().icon, row.icon);
-            EXPECT_EQ(boxes.back().text.toStdString(), row.text);
-        }
-        State expected = before_;
-        if (row.sourceShown) expected.source = expected.sourceBox = kCrLfMessage;
-        EXPECT_TRUE(Snapshot() == expected);
-        EXPECT_EQ(testsupport::CountOpenThings(), open);
-        EXPECT_EQ(testsupport::ReadBytes(dir / "m.eml"), kCrLfMessage);
-        // The file was closed and unlocked on the way out.
-        platform::File file;
-        EXPECT_TRUE(file.Open(dir / "m.eml", platform::File::Mode::kRead));
     }
+};
+
+TEST_P(FailingOperation, EndsTheCommandAndLeavesNothingOpen) {
+    const FaultRow& row = GetParam();
+    std::string text = row.text;
+    if (const auto at = text.find("<path>"); at != std::string::npos) {
+        text.replace(at, 6, dir / "m.eml");
+    }
+    SetEarlierState();
+    const std::size_t boxesBefore = Messages().size();
+    const testsupport::OpenThings open = testsupport::CountOpenThings();
+    env.FailFile(row.op, "m.eml", row.error);
+    Open(TypePath("m.eml"));
+    EXPECT_EQ(env.failures(), 1);
+    env.ClearFaults();
+    const auto boxes = Messages();
+    if (text.empty()) {
+        EXPECT_EQ(boxes.size(), boxesBefore);
+    } else {
+        ASSERT_EQ(boxes.size(), boxesBefore + 1);
+        EXPECT_EQ(boxes.back().caption, "Brindle");
+        EXPECT_EQ(boxes.back().icon, row.icon);
+        EXPECT_EQ(boxes.back().text.toStdString(), text);
+    }
+    State expected = before_;
+    if (row.sourceShown) expected.source = expected.sourceBox = kCrLfMessage;
+    EXPECT_TRUE(Snapshot() == expected);
+    EXPECT_EQ(testsupport::CountOpenThings(), open);
+    EXPECT_EQ(testsupport::ReadBytes(dir / "m.eml"), kCrLfMessage);
+    // The file was closed and unlocked on the way out.
+    platform::File file;
+    EXPECT_TRUE(file.Open(dir / "m.eml", platform::File::Mode::kRead));
 }
+
+INSTANTIATE_TEST_SUITE_P(Open, FailingOperation, ::testing::ValuesIn(FaultRows()),
+                         testsupport::RowName());
 
 }  // namespace

@@ -8,22 +8,45 @@
 #include "service/bootstrap.h"
 #include "service/redirect.h"
 #include "tests/service/service_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
 using service::FindNonGlobalBlock;
 using service::ParseIpv4;
 
+// A row of inputs that must be refused.
+struct Refused {
+    const char* name;
+    const char* input;
+};
+
 TEST(ParseIpv4, TakesOnlyStrictDottedDecimal) {
     EXPECT_EQ(ParseIpv4("0.0.0.0"), 0u);
     EXPECT_EQ(ParseIpv4("255.255.255.255"), 0xFFFFFFFFu);
     EXPECT_EQ(ParseIpv4("192.0.2.10"), 0xC000020Au);
-    for (const char* bad : {"1.2.3.", "999.1.1.1", "...", "", "1.2.3", "1.2.3.4.5", "01.2.3.4",
-                            "1.2.3.04", "1.2.3.4 ", " 1.2.3.4", "1..3.4", "256.0.0.1", "+1.2.3.4",
-                            "1.2.3.4\n", "0x7f.0.0.1", "1.2.3.1000", "127.1"}) {
-        EXPECT_FALSE(ParseIpv4(bad)) << '"' << bad << '"';
-    }
 }
+
+const Refused kNotDottedDecimal[] = {
+    {"trailing dot", "1.2.3."},     {"number over 255", "999.1.1.1"},
+    {"dots only", "..."},           {"empty", ""},
+    {"three numbers", "1.2.3"},     {"five numbers", "1.2.3.4.5"},
+    {"leading zero", "01.2.3.4"},   {"leading zero last", "1.2.3.04"},
+    {"trailing space", "1.2.3.4 "}, {"leading space", " 1.2.3.4"},
+    {"empty number", "1..3.4"},     {"number of 256", "256.0.0.1"},
+    {"plus sign", "+1.2.3.4"},      {"trailing line break", "1.2.3.4\n"},
+    {"hexadecimal", "0x7f.0.0.1"},  {"four digits", "1.2.3.1000"},
+    {"short form", "127.1"},
+};
+
+class NotDottedDecimal : public testing::TestWithParam<Refused> {};
+
+TEST_P(NotDottedDecimal, IsNoAddress) {
+    EXPECT_FALSE(ParseIpv4(GetParam().input)) << '"' << GetParam().input << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(ParseIpv4, NotDottedDecimal, testing::ValuesIn(kNotDottedDecimal),
+                         testsupport::RowName());
 
 struct BlockCase {
     const char* inside;
@@ -66,16 +89,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BlockCase{"255.255.255.255", "9.9.9.9", "255.255.255.255/32"}));
 
 // No network for these: the page says what is wrong and names no contact.
-TEST(OwnerPage, AnswersBadAndSpecialAddressesWithoutAsking) {
+const Refused kBadEntries[] = {
+    {"trailing dot", "1.2.3."},
+    {"number over 255", "999.1.1.1"},
+    {"dots only", "..."},
+    {"markup and mailto", "<DL>mailto:x@evil.test"},
+};
+
+class BadEntry : public testing::TestWithParam<Refused> {};
+
+TEST_P(BadEntry, IsAnsweredWithoutAsking) {
     servicetest::RegistryFixture fixture(
         servicetest::RegistryFixture::Blocks{{"0.0.0.0/0", "arin"}});
     service::LookupService lookups(fixture.Options());
-    for (const char* entry : {"1.2.3.", "999.1.1.1", "...", "<DL>mailto:x@evil.test"}) {
-        const auto view =
-            servicetest::ReadAsProgram(lookups.Answer(servicetest::Query(entry)).body);
-        EXPECT_EQ(view.contact, "");
-        EXPECT_NE(view.results.find("not an IPv4 address"), std::string::npos) << view.results;
-    }
+    const auto view =
+        servicetest::ReadAsProgram(lookups.Answer(servicetest::Query(GetParam().input)).body);
+    EXPECT_EQ(view.contact, "");
+    EXPECT_NE(view.results.find("not an IPv4 address"), std::string::npos) << view.results;
+    EXPECT_EQ(fixture.RequestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(OwnerPage, BadEntry, testing::ValuesIn(kBadEntries),
+                         testsupport::RowName());
+
+TEST(OwnerPage, AnswersSpecialAddressesWithoutAsking) {
+    servicetest::RegistryFixture fixture(
+        servicetest::RegistryFixture::Blocks{{"0.0.0.0/0", "arin"}});
+    service::LookupService lookups(fixture.Options());
     const auto special =
         servicetest::ReadAsProgram(lookups.Answer(servicetest::Query("10.1.2.3")).body);
     EXPECT_EQ(special.contact, "");
@@ -87,6 +127,7 @@ TEST(OwnerPage, AnswersBadAndSpecialAddressesWithoutAsking) {
 
 TEST(Bootstrap, PicksTheLongestPrefixWithOrWithoutATrailingSlash) {
     for (const char* base : {"https://a.test/rdap", "https://a.test/rdap/"}) {
+        SCOPED_TRACE(base);
         const auto bootstrap = service::Bootstrap::Parse(
             std::string(R"({"services":[[["10.0.0.0/8"],[")") + base +
             R"("]],[["10.1.0.0/16"],["http://b.test/","https://b.test/"]]]})");
@@ -97,11 +138,24 @@ TEST(Bootstrap, PicksTheLongestPrefixWithOrWithoutATrailingSlash) {
         EXPECT_TRUE(bootstrap->NamesUrl("http://b.test/ip/1.2.3.4"));
         EXPECT_FALSE(bootstrap->NamesUrl("https://a.test/rdap/../admin"));
     }
-    for (const char* bad : {"", "[]", "{}", R"({"services":[[["x"],["https://a/"]]]})",
-                            R"({"services":[[["1.0.0.0/8"],["ftp://a/"]]]})"}) {
-        EXPECT_FALSE(service::Bootstrap::Parse(bad)) << bad;
-    }
 }
+
+const Refused kBadBootstraps[] = {
+    {"empty", ""},
+    {"array", "[]"},
+    {"no services", "{}"},
+    {"block not CIDR", R"({"services":[[["x"],["https://a/"]]]})"},
+    {"ftp base", R"({"services":[[["1.0.0.0/8"],["ftp://a/"]]]})"},
+};
+
+class BadBootstrap : public testing::TestWithParam<Refused> {};
+
+TEST_P(BadBootstrap, DoesNotParse) {
+    EXPECT_FALSE(service::Bootstrap::Parse(GetParam().input)) << GetParam().input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Bootstrap, BadBootstrap, testing::ValuesIn(kBadBootstraps),
+                         testsupport::RowName());
 
 TEST(Bootstrap, BuiltInCopyAndOlderFileAgreeOnTheRegistries) {
     const auto& builtIn = service::Bootstrap::BuiltIn();
@@ -135,21 +189,42 @@ TEST(Bootstrap, AUsersFileReplacesTheBuiltInOneOnlyWhenItParses) {
     }
 }
 
-TEST(Redirect, FollowsHttpsAndKnownRegistriesOnly) {
-    const auto bootstrap =
-        *service::Bootstrap::Parse(R"({"services":[[["10.0.0.0/8"],["http://127.0.0.1:1/r/"]]]})");
+service::Bootstrap RedirectBootstrap() {
+    return *service::Bootstrap::Parse(
+        R"({"services":[[["10.0.0.0/8"],["http://127.0.0.1:1/r/"]]]})");
+}
+
+TEST(Redirect, FollowsHttpsAndKnownRegistries) {
+    const auto bootstrap = RedirectBootstrap();
     EXPECT_FALSE(service::RedirectRefusal("http://127.0.0.1:1/r/ip/1.2.3.4", bootstrap));
     EXPECT_FALSE(service::RedirectRefusal("https://rdap.example.net/ip/1.2.3.4", bootstrap));
     EXPECT_FALSE(service::RedirectRefusal("https://8.8.8.8/ip/1.2.3.4", bootstrap));
     EXPECT_FALSE(service::RedirectRefusal("https://192.0.0.9/ip/1.2.3.4", bootstrap));
-    for (const char* refused :
-         {"http://rdap.example.net/ip/1.2.3.4", "http://127.0.0.1:1/other/ip/1",
-          "https://127.0.0.1/ip/1", "https://10.0.0.1/ip/1", "https://169.254.169.254/latest",
-          "https://127.1/ip/1", "https://0x7f000001/ip/1", "https://2130706433/ip/1",
-          "https://[::1]/ip/1", "https://localhost/ip/1", "file:///etc/passwd",
-          "ftp://rdap.example.net/"}) {
-        EXPECT_TRUE(service::RedirectRefusal(refused, bootstrap)) << refused;
-    }
 }
+
+const Refused kRefusedRedirects[] = {
+    {"http elsewhere", "http://rdap.example.net/ip/1.2.3.4"},
+    {"http outside the registry path", "http://127.0.0.1:1/other/ip/1"},
+    {"loopback", "https://127.0.0.1/ip/1"},
+    {"private address", "https://10.0.0.1/ip/1"},
+    {"link local", "https://169.254.169.254/latest"},
+    {"loopback short form", "https://127.1/ip/1"},
+    {"loopback in hexadecimal", "https://0x7f000001/ip/1"},
+    {"loopback as one number", "https://2130706433/ip/1"},
+    {"IPv6 loopback", "https://[::1]/ip/1"},
+    {"localhost", "https://localhost/ip/1"},
+    {"file scheme", "file:///etc/passwd"},
+    {"ftp scheme", "ftp://rdap.example.net/"},
+};
+
+class RefusedRedirect : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusedRedirect, IsNotFollowed) {
+    EXPECT_TRUE(service::RedirectRefusal(GetParam().input, RedirectBootstrap()))
+        << GetParam().input;
+}
+
+INSTANTIATE_TEST_SUITE_P(Redirect, RefusedRedirect, testing::ValuesIn(kRefusedRedirects),
+                         testsupport::RowName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "lookup/page_lines.h"
 #include "tests/service/service_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -53,38 +54,41 @@ TEST(Routes, AnswersUpgradeProbeAndUnknownPaths) {
     EXPECT_EQ(lookups.Answer("http://www.abuse-lookup.example/upgrade.htm").status, 200);
 }
 
-TEST(Redirects, FollowsOnlyToKnownRegistriesAndAtMostThreeTimes) {
-    struct Case {
-        const char* name;
-        std::function<std::string(const RegistryFixture&)> location;
-        std::string contact;
-        std::size_t requests;
-    };
-    const std::vector<Case> cases{
-        {"to another registry",
-         [](const RegistryFixture& f) { return f.BaseUrl("ripe") + "ip/20.0.0.1"; }, "@net.test",
-         2},
-        {"to http elsewhere",
-         [](const RegistryFixture& f) { return f.server.url() + "/other/ip/20.0.0.1"; }, "", 1},
-        {"to a private address", [](const RegistryFixture&) { return "https://10.0.0.1/ip/1"; }, "",
-         1},
-        {"round and round",
-         [](const RegistryFixture& f) { return f.BaseUrl("arin") + "ip/20.0.0.1"; }, "", 4},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        RegistryFixture fixture(TwoRegistries());
-        fixture.server.Respond("/arin/ip/20.0.0.1", Redirect(c.location(fixture)));
-        fixture.Answer("ripe", "20.0.0.1", Record("20.0.0.0", "20.0.0.255", "MOVED"));
-        service::LookupService lookups(fixture.Options());
-        const auto view = ReadAsProgram(lookups.Answer(Query("20.0.0.1")).body);
-        EXPECT_EQ(view.contact, c.contact) << view.results;
-        EXPECT_EQ(fixture.RequestCount(), c.requests);
-        if (c.contact.empty()) {
-            EXPECT_NE(view.results.find("Problem:"), std::string::npos) << view.results;
-        }
+struct RedirectCase {
+    const char* name;
+    std::function<std::string(const RegistryFixture&)> location;
+    std::string contact;
+    std::size_t requests;
+};
+
+const RedirectCase kRedirectCases[] = {
+    {"to another registry",
+     [](const RegistryFixture& f) { return f.BaseUrl("ripe") + "ip/20.0.0.1"; }, "@net.test", 2},
+    {"to http elsewhere",
+     [](const RegistryFixture& f) { return f.server.url() + "/other/ip/20.0.0.1"; }, "", 1},
+    {"to a private address", [](const RegistryFixture&) { return "https://10.0.0.1/ip/1"; }, "", 1},
+    {"round and round", [](const RegistryFixture& f) { return f.BaseUrl("arin") + "ip/20.0.0.1"; },
+     "", 4},
+};
+
+class Redirects : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(Redirects, FollowsOnlyToKnownRegistriesAndAtMostThreeTimes) {
+    const RedirectCase& c = GetParam();
+    RegistryFixture fixture(TwoRegistries());
+    fixture.server.Respond("/arin/ip/20.0.0.1", Redirect(c.location(fixture)));
+    fixture.Answer("ripe", "20.0.0.1", Record("20.0.0.0", "20.0.0.255", "MOVED"));
+    service::LookupService lookups(fixture.Options());
+    const auto view = ReadAsProgram(lookups.Answer(Query("20.0.0.1")).body);
+    EXPECT_EQ(view.contact, c.contact) << view.results;
+    EXPECT_EQ(fixture.RequestCount(), c.requests);
+    if (c.contact.empty()) {
+        EXPECT_NE(view.results.find("Problem:"), std::string::npos) << view.results;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Registries, Redirects, testing::ValuesIn(kRedirectCases),
+                         testsupport::RowName());
 
 TEST(Errors, NoRecordIsKeptForAnHourAndSaidPlainly) {
     ManualClock clock;

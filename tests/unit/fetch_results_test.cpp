@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lookup/fetch_results.h"
 #include "lookup/page_lines.h"
 #include "lookup/web_addresses.h"
 #include "platform/services/internet.h"
+#include "tests/support/case_names.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_env.h"
@@ -34,32 +36,40 @@ protected:
     }
 };
 
-TEST_F(LookupFetchTest, SavesThePageLinesUpToTheEndMarker) {
-    const std::string longLine(10'000, 'w');  // longer than the largest read
-    const struct {
-        const char* name;
-        std::string body;
-        std::string file;
-    } cases[] = {
-        {"LF ends", "<HTML>\n<P>a\n\nb\n</HTML>\nafter\n", "<HTML>\r\n<P>a\r\n\r\nb\r\n"},
-        {"CR LF ends", "<HTML>\r\n<P>a\r\n\r\nb\r\n</HTML>\r\n", "<HTML>\r\n<P>a\r\n\r\nb\r\n"},
-        {"CR ends make one line", "a\rb\r\rc\r", "abc\r\n"},
-        {"empty body", "", ""},
-        {"last line without LF", "a\nb", "a\r\nb\r\n"},
-        {"long line", "a\n" + longLine + "\nb\n", "a\r\n" + longLine + "\r\nb\r\n"},
-        {"end marker in mid-line", "a\nx </HTML> y\nb\n", "a\r\n"},
-        {"end marker in lower case", "a\n</html>\nb", "a\r\n</html>\r\nb\r\n"},
-        {"end marker on the first line", "<HEAD></HEAD></HTML>\nb\n", ""},
-    };
-    for (const auto& c : cases) {
-        for (const std::size_t chunk : {std::size_t{0}, std::size_t{3}}) {
-            testsupport::WriteBytes(kResultsFileName, "old content\r\n");
-            server.Respond(kUrl, {.body = c.body, .chunkSize = chunk});
-            FetchResults(internet, kUrl);
-            EXPECT_EQ(ReadBytes(kResultsFileName), c.file) << c.name << ", chunks of " << chunk;
-        }
+struct SavedCase {
+    const char* name;
+    std::string body;
+    std::string file;
+};
+
+const std::string kLongLine(10'000, 'w');  // longer than the largest read
+
+const SavedCase kSavedCases[] = {
+    {"LF ends", "<HTML>\n<P>a\n\nb\n</HTML>\nafter\n", "<HTML>\r\n<P>a\r\n\r\nb\r\n"},
+    {"CR LF ends", "<HTML>\r\n<P>a\r\n\r\nb\r\n</HTML>\r\n", "<HTML>\r\n<P>a\r\n\r\nb\r\n"},
+    {"CR ends make one line", "a\rb\r\rc\r", "abc\r\n"},
+    {"empty body", "", ""},
+    {"last line without LF", "a\nb", "a\r\nb\r\n"},
+    {"long line", "a\n" + kLongLine + "\nb\n", "a\r\n" + kLongLine + "\r\nb\r\n"},
+    {"end marker in mid-line", "a\nx </HTML> y\nb\n", "a\r\n"},
+    {"end marker in lower case", "a\n</html>\nb", "a\r\n</html>\r\nb\r\n"},
+    {"end marker on the first line", "<HEAD></HEAD></HTML>\nb\n", ""},
+};
+
+class SavedPage : public LookupFetchTest, public ::testing::WithParamInterface<SavedCase> {};
+
+TEST_P(SavedPage, HoldsThePageLinesUpToTheEndMarker) {
+    const SavedCase& c = GetParam();
+    for (const std::size_t chunk : {std::size_t{0}, std::size_t{3}}) {
+        testsupport::WriteBytes(kResultsFileName, "old content\r\n");
+        server.Respond(kUrl, {.body = c.body, .chunkSize = chunk});
+        FetchResults(internet, kUrl);
+        EXPECT_EQ(ReadBytes(kResultsFileName), c.file) << "chunks of " << chunk;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(LookupFetch, SavedPage, ::testing::ValuesIn(kSavedCases),
+                         testsupport::RowName());
 
 TEST_F(LookupFetchTest, ReadsNothingAfterTheEndMarkerLine) {
     // The server sends no more after the end marker line and keeps the
@@ -91,14 +101,16 @@ TEST_F(LookupFetchTest, NeverWritesThroughASymbolicLink) {
     EXPECT_TRUE(fs::is_symlink(kResultsFileName));
 }
 
-TEST_F(LookupFetchTest, ProbeMatchesOnlyTheExactMarkerLine) {
+struct ProbeCase {
+    const char* name;
+    std::string body;
+    bool expected;
+};
+
+std::vector<ProbeCase> ProbeCases() {
     const std::string marker(kUpgradeMarker);
     const std::string rest = "<BODY>A new version is out.</BODY></HTML>\n";
-    const struct {
-        const char* name;
-        std::string body;
-        bool expected;
-    } cases[] = {
+    return {
         {"LF", marker + "\n" + rest, true},
         {"CR LF", marker + "\r\n" + rest, true},
         {"no line end", marker, true},
@@ -109,10 +121,20 @@ TEST_F(LookupFetchTest, ProbeMatchesOnlyTheExactMarkerLine) {
         {"empty page", "", false},
         {"first line far longer than any read", marker + std::string(100'000, ' ') + "\n", false},
     };
-    for (const auto& c : cases) {
-        server.Respond("/upgrade.htm", {.body = c.body});
-        EXPECT_EQ(ProbeUpgradeNotice(internet), c.expected) << c.name;
-    }
+}
+
+class Probe : public LookupFetchTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(Probe, MatchesOnlyTheExactMarkerLine) {
+    server.Respond("/upgrade.htm", {.body = GetParam().body});
+    EXPECT_EQ(ProbeUpgradeNotice(internet), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(LookupFetch, Probe, ::testing::ValuesIn(ProbeCases()),
+                         testsupport::RowName());
+
+TEST_F(LookupFetchTest, ProbeAsksTheUpgradePageAndIgnoresItsStatus) {
+    const std::string marker(kUpgradeMarker);
     server.Respond("/upgrade.htm", {.status = "404 Not Found", .body = marker + "\n"});
     EXPECT_TRUE(ProbeUpgradeNotice(internet)) << "the status is not looked at";
 

@@ -11,9 +11,11 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/services/errors.h"
 #include "platform/services/file.h"
+#include "tests/support/case_names.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -88,14 +90,17 @@ int RunUnprivileged(Check check) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
 }
 
-TEST(FileCause, EachCauseHasItsTextForTheSystemErrorsItStandsFor) {
-    const std::string path = "/home/ann/mail/spam.eml";
-    struct Row {
-        int error;
-        const char* name;
-        std::string text;
-    };
-    const Row rows[] = {
+constexpr const char* kCausePath = "/home/ann/mail/spam.eml";
+
+struct CauseRow {
+    int error;
+    const char* name;
+    std::string text;
+};
+
+std::vector<CauseRow> CauseRows() {
+    const std::string path = kCausePath;
+    return {
         {EDOM, "EDOM", "An unknown error occurred while accessing " + path + "."},
         {0, "0", "An unknown error occurred while accessing " + path + "."},
         {ENOENT, "ENOENT", path + " was not found."},
@@ -132,11 +137,22 @@ TEST(FileCause, EachCauseHasItsTextForTheSystemErrorsItStandsFor) {
         {EDQUOT, "EDQUOT", "Disk full while accessing " + path + "."},
         {EFBIG, "EFBIG", "Disk full while accessing " + path + "."},
     };
-    for (const Row& row : rows) {
-        const FileError error(platform::FileCauseFromErrno(row.error), path);
-        EXPECT_EQ(platform::FileErrorText(error.cause(), error.path()), row.text) << row.name;
-        EXPECT_STREQ(error.what(), row.text.c_str()) << row.name;
-    }
+}
+
+class FileCause : public ::testing::TestWithParam<CauseRow> {};
+
+TEST_P(FileCause, HasItsTextForTheSystemError) {
+    const CauseRow& row = GetParam();
+    const FileError error(platform::FileCauseFromErrno(row.error), kCausePath);
+    EXPECT_EQ(platform::FileErrorText(error.cause(), error.path()), row.text);
+    EXPECT_STREQ(error.what(), row.text.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Errno, FileCause, ::testing::ValuesIn(CauseRows()),
+                         testsupport::RowName());
+
+TEST(FileCauseText, PastTheEndAndUnnamed) {
+    const std::string path = kCausePath;
     // No system error means reading past the end; the service raises it itself.
     EXPECT_EQ(platform::FileErrorText(platform::kEndOfFile, path),
               "An attempt was made to access " + path + " past its end.");
@@ -174,33 +190,46 @@ TEST(File, CreateCutsALongerFileToWhatIsWritten) {
     EXPECT_EQ(ReadBytes(dir / "abuse000.eml"), "new");
 }
 
-TEST(File, OpenFailsQuietlyForWhatIsNotAnExistingRegularFile) {
-    TempDir dir;
-    fs::create_directory(dir / "folder");
-    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
-    struct Row {
-        std::string path;
-        File::Mode mode;
-    };
-    const Row rows[] = {
-        {dir / "missing.eml", File::Mode::kRead},
-        {dir / "no-folder/x.eml", File::Mode::kCreateWrite},
-        {dir / "folder", File::Mode::kRead},
-        {dir / "folder", File::Mode::kCreateWrite},
-        // A FIFO with no writer or reader must not make the open wait.
-        {dir / "pipe", File::Mode::kRead},
-        {dir / "pipe", File::Mode::kCreateWrite},
-        {"/dev/null", File::Mode::kRead},
-        {"", File::Mode::kRead},
-    };
-    for (const Row& row : rows) {
-        File file;
-        EXPECT_FALSE(file.Open(row.path, row.mode))
-            << row.path << (row.mode == File::Mode::kRead ? " read" : " create");
-        EXPECT_FALSE(file.IsOpen()) << row.path;
+struct NotARegularFile {
+    const char* name;
+    std::string path;  // inside the test's folder unless absolute or empty
+    File::Mode mode;
+};
+
+const NotARegularFile kNotRegularFiles[] = {
+    {"missing read", "missing.eml", File::Mode::kRead},
+    {"missing folder create", "no-folder/x.eml", File::Mode::kCreateWrite},
+    {"folder read", "folder", File::Mode::kRead},
+    {"folder create", "folder", File::Mode::kCreateWrite},
+    // A FIFO with no writer or reader must not make the open wait.
+    {"FIFO read", "pipe", File::Mode::kRead},
+    {"FIFO create", "pipe", File::Mode::kCreateWrite},
+    {"device read", "/dev/null", File::Mode::kRead},
+    {"empty path read", "", File::Mode::kRead},
+};
+
+class OpenNotARegularFile : public ::testing::TestWithParam<NotARegularFile> {
+protected:
+    void SetUp() override {
+        fs::create_directory(dir / "folder");
+        ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
     }
+    TempDir dir;
+};
+
+TEST_P(OpenNotARegularFile, FailsQuietly) {
+    const NotARegularFile& row = GetParam();
+    const std::string path =
+        row.path.empty() || row.path.starts_with('/') ? row.path : dir / row.path;
+    File file;
+    EXPECT_FALSE(file.Open(path, row.mode))
+        << path << (row.mode == File::Mode::kRead ? " read" : " create");
+    EXPECT_FALSE(file.IsOpen()) << path;
     EXPECT_FALSE(fs::exists(dir / "no-folder"));
 }
+
+INSTANTIATE_TEST_SUITE_P(File, OpenNotARegularFile, ::testing::ValuesIn(kNotRegularFiles),
+                         testsupport::RowName());
 
 TEST(File, IsSharedWithNoOtherOpener) {
     TempDir dir;
@@ -263,27 +292,34 @@ TEST(File, OpenFailsQuietlyWhereAccessIsDenied) {
                             "file without read permission, 99: could not drop rights";
 }
 
-TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
+struct AfterOpenRow {
+    const char* name;
+    FileOp op;
+    int error;
+    std::string text;  // "<path>" stands for the file's absolute path
+};
+
+const AfterOpenRow kAfterOpenRows[] = {
+    {"length EIO", FileOp::kLength, EIO,
+     "A hardware I/O error was reported while accessing <path>."},
+    {"read EIO", FileOp::kRead, EIO, "A hardware I/O error was reported while accessing <path>."},
+    {"read ENOLCK", FileOp::kRead, ENOLCK, "A locking violation occurred while accessing <path>."},
+    {"close EIO", FileOp::kClose, EIO,
+     "A hardware I/O error was reported while accessing an unnamed file."},
+};
+
+class FailureAfterTheOpen : public ::testing::TestWithParam<AfterOpenRow> {};
+
+TEST_P(FailureAfterTheOpen, IsReportedWithTheAbsolutePath) {
+    const AfterOpenRow& row = GetParam();
     WorkDir dir;
     const std::string absolute = (fs::current_path() / "m.eml").string();
     WriteBytes("m.eml", "0123456789");
-    struct Row {
-        const char* what;
-        FileOp op;
-        int error;
-        std::string text;
-    };
-    const Row rows[] = {
-        {"length", FileOp::kLength, EIO,
-         "A hardware I/O error was reported while accessing " + absolute + "."},
-        {"read", FileOp::kRead, EIO,
-         "A hardware I/O error was reported while accessing " + absolute + "."},
-        {"read", FileOp::kRead, ENOLCK,
-         "A locking violation occurred while accessing " + absolute + "."},
-        {"close", FileOp::kClose, EIO,
-         "A hardware I/O error was reported while accessing an unnamed file."},
-    };
-    for (const Row& row : rows) {
+    std::string text = row.text;
+    if (const auto at = text.find("<path>"); at != std::string::npos) {
+        text.replace(at, 6, absolute);
+    }
+    {
         TestEnv env;
         File file(env);
         ASSERT_TRUE(file.Open("m.eml", File::Mode::kRead));
@@ -294,16 +330,19 @@ TEST(File, ReportsFailuresAfterTheOpenWithTheAbsolutePath) {
             if (row.op == FileOp::kLength) file.GetLength();
             if (row.op == FileOp::kRead) file.Read(buffer, sizeof buffer);
             if (row.op == FileOp::kClose) file.Close();
-            ADD_FAILURE() << row.what << " did not raise";
+            ADD_FAILURE() << "did not raise";
         } catch (const FileError& e) {
-            EXPECT_EQ(platform::FileErrorText(e.cause(), e.path()), row.text) << row.what;
+            EXPECT_EQ(platform::FileErrorText(e.cause(), e.path()), text);
         }
-        EXPECT_EQ(env.failures(), 1) << row.what;
+        EXPECT_EQ(env.failures(), 1);
     }
-    // Every file was released, the one whose close failed included.
+    // The file was released, the one whose close failed included.
     File again;
     EXPECT_TRUE(again.Open("m.eml", File::Mode::kCreateWrite));
 }
+
+INSTANTIATE_TEST_SUITE_P(File, FailureAfterTheOpen, ::testing::ValuesIn(kAfterOpenRows),
+                         testsupport::RowName());
 
 TEST(File, WriteFailuresAreReportedAndKeepWhatWasWritten) {
     TempDir dir;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/services/internet.h"
+#include "tests/support/case_names.h"
 #include "tests/support/http_server.h"
 #include "tests/support/test_env.h"
 
@@ -91,28 +92,38 @@ TEST_F(InternetTest, ReadsTheWholeBodyWhateverTheChunksAndReadSizes) {
     }
 }
 
-TEST_F(InternetTest, AnyStatusGivesAPageAndRedirectsAreFollowed) {
-    server.Respond("/missing.htm", {.status = "404 Not Found", .body = "not here"});
-    server.Respond("/empty.htm", {.body = ""});
-    server.Respond("/moved.htm", {.status = "302 Found",
-                                  .headers = {"Location: http://www.site.example/target.htm"},
-                                  .body = "moved"});
-    server.Respond("/target.htm", {.body = "arrived"});
+struct StatusCase {
+    const char* name;
+    const char* url;
+    const char* body;
+};
 
-    InternetSession session = platform::InternetOpenA("Brindle", env);
-    const struct {
-        const char* url;
-        const char* body;
-    } cases[] = {
-        {"http://www.site.example/missing.htm", "not here"},
-        {"http://www.site.example/empty.htm", ""},
-        {"http://www.site.example/moved.htm", "arrived"},
-    };
-    for (const auto& c : cases) {
-        InternetPage page = platform::InternetOpenUrlA(session, c.url);
-        EXPECT_EQ(ReadAll(page, 64), c.body) << c.url;
+const StatusCase kStatusCases[] = {
+    {"not found", "http://www.site.example/missing.htm", "not here"},
+    {"empty", "http://www.site.example/empty.htm", ""},
+    {"redirect", "http://www.site.example/moved.htm", "arrived"},
+};
+
+class AnyStatus : public InternetTest, public ::testing::WithParamInterface<StatusCase> {
+protected:
+    void SetUp() override {
+        server.Respond("/missing.htm", {.status = "404 Not Found", .body = "not here"});
+        server.Respond("/empty.htm", {.body = ""});
+        server.Respond("/moved.htm", {.status = "302 Found",
+                                      .headers = {"Location: http://www.site.example/target.htm"},
+                                      .body = "moved"});
+        server.Respond("/target.htm", {.body = "arrived"});
     }
+};
+
+TEST_P(AnyStatus, GivesAPageAndRedirectsAreFollowed) {
+    InternetSession session = platform::InternetOpenA("Brindle", env);
+    InternetPage page = platform::InternetOpenUrlA(session, GetParam().url);
+    EXPECT_EQ(ReadAll(page, 64), GetParam().body);
 }
+
+INSTANTIATE_TEST_SUITE_P(Internet, AnyStatus, ::testing::ValuesIn(kStatusCases),
+                         testsupport::RowName());
 
 TEST_F(InternetTest, BytesBeforeAFailureAreReadBeforeItIsRaised) {
     server.Respond(
@@ -164,42 +175,51 @@ TEST_F(InternetTest, HandlesMoveAndCloseTheirResources) {
     EXPECT_NE(NetworkErrorCode([&] { platform::InternetOpenUrlA(session, kPageUrl); }), 0);
 }
 
-TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
+struct ErrorCase {
+    const char* name;
+    bool refusingProxy;  // else the loopback server is the proxy
+    const char* url;
+    int code;
+    const char* text;
+};
+
+const ErrorCase kErrorCases[] = {
+    // libcurl's detailed words where it has them.
+    {"refused", true, kPageUrl, 7,
+     "Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ after [0-9]+ ms: .+"},
+    {"closed mid-body", false, "http://x.example/mid-body.htm", 18,
+     "transfer closed with 4000 bytes remaining to read"},
+    {"closed without answer", false, "http://x.example/hang-up.htm", 52, "Empty reply from server"},
+    {"no answer", false, "http://x.example/silent.htm", 28, "Timeout was reached"},
+    {"body stalls", false, "http://x.example/stall.htm", 28, "Timeout was reached"},
+    {"bad URL", false, "http://", 3, "URL using bad/illegal format or missing URL"},
+    {"other scheme", false, "ftp://x.example/a", 1,
+     "Protocol \"ftp\" not supported or disabled in libcurl"},
+};
+
+class InternetErrors : public ::testing::TestWithParam<ErrorCase> {
+protected:
+    void SetUp() override {
+        server.Respond(
+            "/mid-body.htm",
+            {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kClose, .cutAt = 1000});
+        server.Respond("/hang-up.htm", {.hangUp = true});
+        server.Respond("/silent.htm", {.silent = true});
+        server.Respond(
+            "/stall.htm",
+            {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kStall, .cutAt = 100});
+        env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
+    }
+
     HttpServer server;
     testsupport::TestEnv env;
-    server.Respond(
-        "/mid-body.htm",
-        {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kClose, .cutAt = 1000});
-    server.Respond("/hang-up.htm", {.hangUp = true});
-    server.Respond("/silent.htm", {.silent = true});
-    server.Respond(
-        "/stall.htm",
-        {.body = std::string(5000, 'x'), .cut = CannedResponse::Cut::kStall, .cutAt = 100});
     testsupport::RefusingPort refusing;
-    env.SetTimeouts({std::chrono::seconds(30), std::chrono::milliseconds(300)});
+};
 
-    const struct {
-        const char* name;
-        std::string proxy;
-        const char* url;
-        int code;
-        const char* text;
-    } cases[] = {
-        // libcurl's detailed words where it has them.
-        {"refused", refusing.url(), kPageUrl, 7,
-         "Failed to connect to 127\\.0\\.0\\.1 port [0-9]+ after [0-9]+ ms: .+"},
-        {"closed mid-body", server.url(), "http://x.example/mid-body.htm", 18,
-         "transfer closed with 4000 bytes remaining to read"},
-        {"closed without answer", server.url(), "http://x.example/hang-up.htm", 52,
-         "Empty reply from server"},
-        {"no answer", server.url(), "http://x.example/silent.htm", 28, "Timeout was reached"},
-        {"body stalls", server.url(), "http://x.example/stall.htm", 28, "Timeout was reached"},
-        {"bad URL", server.url(), "http://", 3, "URL using bad/illegal format or missing URL"},
-        {"other scheme", server.url(), "ftp://x.example/a", 1,
-         "Protocol \"ftp\" not supported or disabled in libcurl"},
-    };
-    for (const auto& c : cases) {
-        testsupport::ScopedProxy proxy(c.proxy);
+TEST_P(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
+    const ErrorCase& c = GetParam();
+    {
+        testsupport::ScopedProxy proxy(c.refusingProxy ? refusing.url() : server.url());
         std::string text;
         const int code = NetworkErrorCode(
             [&] {
@@ -208,11 +228,14 @@ TEST(InternetErrors, RaiseNetworkErrorsWithTheLayersText) {
                 ReadAll(page, 4096);
             },
             &text);
-        EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_THAT(text, ::testing::MatchesRegex(c.text)) << c.name;
+        EXPECT_EQ(code, c.code);
+        EXPECT_THAT(text, ::testing::MatchesRegex(c.text));
     }
     EXPECT_TRUE(server.WaitUntilIdle());
 }
+
+INSTANTIATE_TEST_SUITE_P(Internet, InternetErrors, ::testing::ValuesIn(kErrorCases),
+                         testsupport::RowName());
 
 TEST_F(InternetTest, APageThatNeverEndsIsStoppedByThePageTimeout) {
     // Bytes keep coming, so the wait for the next ones never runs out.
@@ -238,42 +261,50 @@ TEST_F(InternetTest, APageThatNeverEndsIsStoppedByThePageTimeout) {
     EXPECT_TRUE(server.WaitUntilIdle());
 }
 
-TEST_F(InternetTest, InjectedFaultsFailEachOperationAndLeaveNoHandleOpen) {
+struct FaultCase {
+    const char* name;
+    testsupport::InternetOp op;
+    int code;
+    const char* text;
+};
+
+const FaultCase kFaultCases[] = {
+    {"open", testsupport::InternetOp::kOpen, 2, "Failed initialization"},
+    {"open URL", testsupport::InternetOp::kOpenUrl, 6, "Couldn't resolve host name"},
+    {"read", testsupport::InternetOp::kRead, 56, "Failure when receiving data from the peer"},
+};
+
+class InjectedFault : public InternetTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(InjectedFault, FailsItsOperationAndLeavesNoHandleOpen) {
+    const FaultCase& c = GetParam();
+    server.Respond(kPageUrl, {.body = "abc"});
+    const int before = platform::InternetHandleCount();
+    env.FailInternet(c.op, "", c.code);
+    std::string text;
+    const int code = NetworkErrorCode(
+        [&] {
+            InternetSession session = platform::InternetOpenA("Brindle", env);
+            EXPECT_EQ(platform::InternetHandleCount(), before + 1);
+            InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
+            EXPECT_EQ(platform::InternetHandleCount(), before + 2);
+            ReadAll(page, 64);
+        },
+        &text);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(env.failures(), 1);
+    EXPECT_EQ(platform::InternetHandleCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Internet, InjectedFault, ::testing::ValuesIn(kFaultCases),
+                         testsupport::RowName());
+
+TEST_F(InternetTest, AFailedCloseStillReleasesTheHandle) {
     using testsupport::InternetOp;
     server.Respond(kPageUrl, {.body = "abc"});
     const int before = platform::InternetHandleCount();
-    const struct {
-        const char* name;
-        InternetOp op;
-        int code;
-        const char* text;
-    } cases[] = {
-        {"open", InternetOp::kOpen, 2, "Failed initialization"},
-        {"open URL", InternetOp::kOpenUrl, 6, "Couldn't resolve host name"},
-        {"read", InternetOp::kRead, 56, "Failure when receiving data from the peer"},
-    };
-    for (const auto& c : cases) {
-        env.ClearFaults();
-        env.FailInternet(c.op, "", c.code);
-        std::string text;
-        const int code = NetworkErrorCode(
-            [&] {
-                InternetSession session = platform::InternetOpenA("Brindle", env);
-                EXPECT_EQ(platform::InternetHandleCount(), before + 1) << c.name;
-                InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
-                EXPECT_EQ(platform::InternetHandleCount(), before + 2) << c.name;
-                ReadAll(page, 64);
-            },
-            &text);
-        EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_EQ(text, c.text) << c.name;
-        EXPECT_EQ(env.failures(), 1) << c.name;
-        EXPECT_EQ(platform::InternetHandleCount(), before) << c.name;
-    }
-
-    // A close that fails still releases the handle. The fault names the
-    // session (no URL), so the page's close goes through.
-    env.ClearFaults();
+    // The fault names the session (no URL), so the page's close goes through.
     InternetSession session = platform::InternetOpenA("Brindle", env);
     InternetPage page = platform::InternetOpenUrlA(session, kPageUrl);
     env.FailInternet(InternetOp::kClose, "no such page", 55);

@@ -8,6 +8,7 @@
 #include "lookup/fetch_results.h"
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -76,36 +77,43 @@ Lines SplitInPiecesAsBlocks(std::string_view body, std::size_t piece) {
     return lines;
 }
 
-TEST(PageLineReader, SplitsAtLfAndDropsEveryCrWhateverThePieces) {
-    const std::string longLine(100'000, 'x');
-    const struct {
-        const char* name;
-        std::string body;
-        Lines expected;
-    } cases[] = {
-        {"empty body", "", {}},
-        {"LF ends", "a\nbb\n", {"a", "bb"}},
-        {"CR LF ends", "a\r\nbb\r\n", {"a", "bb"}},
-        {"CR alone is no line end", "a\rbb\r", {"abb"}},
-        {"empty lines stay", "\n\na\n\n", {"", "", "a", ""}},
-        {"last line without LF", "a\nb", {"a", "b"}},
-        {"final piece of CRs only", "a\n\r\r", {"a"}},
-        {"CRs only", "\r", {}},
-        {"CR inside a line", "x\r\ry\rz\n", {"xyz"}},
-        {"single LF", "\n", {""}},
-        {"zero byte kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-        {"long line", "s\n" + longLine + "\r\ne", {"s", longLine, "e"}},
-    };
-    for (const auto& c : cases) {
-        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096},
-                                  std::max<std::size_t>(c.body.size(), 1)}) {
-            EXPECT_EQ(SplitInPieces(c.body, piece), c.expected)
-                << c.name << ", pieces of " << piece;
-            EXPECT_EQ(SplitInPiecesAsBlocks(c.body, piece), c.expected)
-                << c.name << ", all at once, pieces of " << piece;
-        }
+struct SplitCase {
+    const char* name;
+    std::string body;
+    Lines expected;
+};
+
+const std::string kLongLine(100'000, 'x');
+
+const SplitCase kSplitCases[] = {
+    {"empty body", "", {}},
+    {"LF ends", "a\nbb\n", {"a", "bb"}},
+    {"CR LF ends", "a\r\nbb\r\n", {"a", "bb"}},
+    {"CR alone is no line end", "a\rbb\r", {"abb"}},
+    {"empty lines stay", "\n\na\n\n", {"", "", "a", ""}},
+    {"last line without LF", "a\nb", {"a", "b"}},
+    {"final piece of CRs only", "a\n\r\r", {"a"}},
+    {"CRs only", "\r", {}},
+    {"CR inside a line", "x\r\ry\rz\n", {"xyz"}},
+    {"single LF", "\n", {""}},
+    {"zero byte kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+    {"long line", "s\n" + kLongLine + "\r\ne", {"s", kLongLine, "e"}},
+};
+
+class SplitLines : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitLines, AtLfDroppingEveryCrWhateverThePieces) {
+    const SplitCase& c = GetParam();
+    for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096},
+                              std::max<std::size_t>(c.body.size(), 1)}) {
+        EXPECT_EQ(SplitInPieces(c.body, piece), c.expected) << "pieces of " << piece;
+        EXPECT_EQ(SplitInPiecesAsBlocks(c.body, piece), c.expected)
+            << "all at once, pieces of " << piece;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PageLineReader, SplitLines, ::testing::ValuesIn(kSplitCases),
+                         testsupport::RowName());
 
 TEST(PageLineReader, KeepsOnlyTheUnfinishedLine) {
     PageLineReader reader;
@@ -120,22 +128,33 @@ TEST(PageLineReader, KeepsOnlyTheUnfinishedLine) {
     EXPECT_EQ(reader.PendingSize(), 4u);
 }
 
-TEST(IsUpgradeMarkerLine, OnlyTheExactMarkerMatches) {
+struct MarkerCase {
+    const char* name;
+    std::string line;
+    bool expected;
+};
+
+std::vector<MarkerCase> MarkerCases() {
     const std::string marker = "<HTML><HEAD><TITLE>Upgrade available!</TITLE>";
-    const struct {
-        std::string line;
-        bool expected;
-    } cases[] = {
-        {marker, true},
-        {" " + marker, false},
-        {marker + " ", false},
-        {marker + "</HEAD>", false},
-        {"<html><head><title>Upgrade available!</title>", false},
-        {marker.substr(0, marker.size() - 1), false},
-        {"", false},
+    return {
+        {"the marker", marker, true},
+        {"leading space", " " + marker, false},
+        {"trailing space", marker + " ", false},
+        {"more on the line", marker + "</HEAD>", false},
+        {"lower case", "<html><head><title>Upgrade available!</title>", false},
+        {"last character missing", marker.substr(0, marker.size() - 1), false},
+        {"empty line", "", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsUpgradeMarkerLine(c.line), c.expected) << c.line;
 }
+
+class UpgradeMarkerLine : public ::testing::TestWithParam<MarkerCase> {};
+
+TEST_P(UpgradeMarkerLine, OnlyTheExactMarkerMatches) {
+    EXPECT_EQ(IsUpgradeMarkerLine(GetParam().line), GetParam().expected) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(IsUpgradeMarkerLine, UpgradeMarkerLine, ::testing::ValuesIn(MarkerCases()),
+                         testsupport::RowName());
 
 // The copying step on a body that arrives whole, into memory.
 std::string SavedLines(const std::string& body) {
@@ -152,25 +171,33 @@ std::string SavedLines(const std::string& body) {
     return saved;
 }
 
-TEST(SavePageLines, WritesLinesWithCrLfUpToTheEndMarkerLine) {
-    const struct {
-        const char* name;
-        std::string body;
-        std::string expected;
-    } cases[] = {
-        {"LF ends", "a\nb\n", "a\r\nb\r\n"},
-        {"CR LF ends", "a\r\nb\r\n", "a\r\nb\r\n"},
-        {"CR ends make one line", "a\rb\r", "ab\r\n"},
-        {"empty lines", "a\n\n\nb\n", "a\r\n\r\n\r\nb\r\n"},
-        {"last line without LF", "a\nb", "a\r\nb\r\n"},
-        {"empty body", "", ""},
-        {"end marker line and after left out", "a\nx</HTML>y\nb\n", "a\r\n"},
-        {"end marker split by a CR", "a\n</HT\rML>\nb\n", "a\r\n"},
-        {"lower-case marker copied", "a\n</html>\nb", "a\r\n</html>\r\nb\r\n"},
-        {"end marker on the first line", "</HTML>\na\n", ""},
-        {"end marker on the last line without LF", "a\n</HTML>", "a\r\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(SavedLines(c.body), c.expected) << c.name;
+struct SaveCase {
+    const char* name;
+    std::string body;
+    std::string expected;
+};
+
+const SaveCase kSaveCases[] = {
+    {"LF ends", "a\nb\n", "a\r\nb\r\n"},
+    {"CR LF ends", "a\r\nb\r\n", "a\r\nb\r\n"},
+    {"CR ends make one line", "a\rb\r", "ab\r\n"},
+    {"empty lines", "a\n\n\nb\n", "a\r\n\r\n\r\nb\r\n"},
+    {"last line without LF", "a\nb", "a\r\nb\r\n"},
+    {"empty body", "", ""},
+    {"end marker line and after left out", "a\nx</HTML>y\nb\n", "a\r\n"},
+    {"end marker split by a CR", "a\n</HT\rML>\nb\n", "a\r\n"},
+    {"lower-case marker copied", "a\n</html>\nb", "a\r\n</html>\r\nb\r\n"},
+    {"end marker on the first line", "</HTML>\na\n", ""},
+    {"end marker on the last line without LF", "a\n</HTML>", "a\r\n"},
+};
+
+class SaveLines : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(SaveLines, WithCrLfUpToTheEndMarkerLine) {
+    EXPECT_EQ(SavedLines(GetParam().body), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(SavePageLines, SaveLines, ::testing::ValuesIn(kSaveCases),
+                         testsupport::RowName());
 
 }  // namespace

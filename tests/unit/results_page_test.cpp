@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lookup/results_page.h"
+#include "tests/support/case_names.h"
 #include "tests/support/lookup_pages.h"
 
 namespace {
@@ -16,31 +18,39 @@ TEST(PageText, EndsBeforeTheFirstZeroByte) {
     EXPECT_EQ(PageText(""), "");
 }
 
-TEST(ExtractContactDomain, TakesTheFirstAtAfterTheFirstMailto) {
-    const struct {
-        const char* name;
-        std::string text;
-        std::string expected;
-    } cases[] = {
-        {"no mailto", "<A HREF=\"http://x\">abuse@isp.test</A>", ""},
-        {"abuse link", "<A HREF=\"mailto:abuse@isp.test\">write</A>", "@isp.test"},
-        {"own domain", "<A HREF=\"mailto:abuse@lookup.test\">", ""},
-        {"own domain first, other later", "mailto:a@lookup.test\" mailto:b@isp.test\"", ""},
-        {"own domain in other case", "mailto:a@LOOKUP.test\"", "@LOOKUP.test"},
-        {"own domain with more bytes", "mailto:a@lookup.test.x\"", "@lookup.test.x"},
-        {"no at after mailto", "a@isp.test mailto:nobody\"", ""},
-        {"at outside the link", "mailto:nobody\">x</A> y@far.test\"", "@far.test"},
-        {"no closing quote", "mailto:a@isp.test", "@isp.test"},
-        {"quote right after at", "mailto:@\"x", "@"},
-        {"marker at the end", "x mailto:", ""},
-        {"at right after marker", "mailto:@isp.test\"", "@isp.test"},
-        {"line break ends it", "mailto:a@isp.test\r\nBcc: x@y.test\"", "@isp.test"},
-        {"bare LF ends it", "mailto:a@isp.test\nBcc: x@y.test\"", "@isp.test"},
-        {"bare CR ends it", "mailto:a@isp.test\rBcc: x@y.test\"", "@isp.test"},
-        {"own domain before a line break", "mailto:a@lookup.test\r\n", ""},
-    };
-    for (const auto& c : cases) EXPECT_EQ(ExtractContactDomain(c.text, kOwn), c.expected) << c.name;
+struct TextCase {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+const TextCase kContactCases[] = {
+    {"no mailto", "<A HREF=\"http://x\">abuse@isp.test</A>", ""},
+    {"abuse link", "<A HREF=\"mailto:abuse@isp.test\">write</A>", "@isp.test"},
+    {"own domain", "<A HREF=\"mailto:abuse@lookup.test\">", ""},
+    {"own domain first, other later", "mailto:a@lookup.test\" mailto:b@isp.test\"", ""},
+    {"own domain in other case", "mailto:a@LOOKUP.test\"", "@LOOKUP.test"},
+    {"own domain with more bytes", "mailto:a@lookup.test.x\"", "@lookup.test.x"},
+    {"no at after mailto", "a@isp.test mailto:nobody\"", ""},
+    {"at outside the link", "mailto:nobody\">x</A> y@far.test\"", "@far.test"},
+    {"no closing quote", "mailto:a@isp.test", "@isp.test"},
+    {"quote right after at", "mailto:@\"x", "@"},
+    {"marker at the end", "x mailto:", ""},
+    {"at right after marker", "mailto:@isp.test\"", "@isp.test"},
+    {"line break ends it", "mailto:a@isp.test\r\nBcc: x@y.test\"", "@isp.test"},
+    {"bare LF ends it", "mailto:a@isp.test\nBcc: x@y.test\"", "@isp.test"},
+    {"bare CR ends it", "mailto:a@isp.test\rBcc: x@y.test\"", "@isp.test"},
+    {"own domain before a line break", "mailto:a@lookup.test\r\n", ""},
+};
+
+class ContactDomain : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ContactDomain, IsTheFirstAtAfterTheFirstMailto) {
+    EXPECT_EQ(ExtractContactDomain(GetParam().text, kOwn), GetParam().expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(ExtractContactDomain, ContactDomain, ::testing::ValuesIn(kContactCases),
+                         testsupport::RowName());
 
 // A view of no text may have no storage at all; searching it must not hand
 // that null pointer to the C library.
@@ -61,14 +71,10 @@ TEST(ExtractContactDomain, DiscardsTheBuiltInServiceDomainByDefault) {
 // A title "T" and the record marker; the record body follows.
 const std::string H = "<FONT SIZE=\"+1\">T</FONT><DL>";
 
-TEST(ExtractResultsText, FollowsTheMarkers) {
+std::vector<TextCase> ResultsCases() {
     const std::string own = kOwn;
     const std::string blank(own.size(), ' ');
-    const struct {
-        const char* name;
-        std::string text;
-        std::string expected;
-    } cases[] = {
+    return {
         {"empty page", "", "\r\n"},
         {"shorter than the fallbacks", "ab", "\r\n"},
         {"title and record", "<FONT SIZE=\"+1\">Title</FONT><DL>body<BR>more</DL>after",
@@ -110,10 +116,16 @@ TEST(ExtractResultsText, FollowsTheMarkers) {
         {"LF LF without space kept", H + "a\r\n\nb", "T\r\na\r\n\nb"},
         {"repair after a line-break tag", H + "a<BR>\n b", "T\r\na\r\n\r\nb"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ExtractResultsText(c.text, kOwn), c.expected) << c.name;
-    }
 }
+
+class ResultsText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(ResultsText, FollowsTheMarkers) {
+    EXPECT_EQ(ExtractResultsText(GetParam().text, kOwn), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ExtractResultsText, ResultsText, ::testing::ValuesIn(ResultsCases()),
+                         testsupport::RowName());
 
 TEST(ExtractResultsText, BlanksTheBuiltInServiceDomainByDefault) {
     const std::string own = BRINDLE_SERVICE_DOMAIN_FOR_TESTS;

@@ -5,10 +5,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <string>
+#include <vector>
 
 #include "platform/services/app_name.h"
 #include "platform/ui/codepage.h"
 #include "platform/ui/edit_box.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -107,105 +109,155 @@ TEST(CodePage, TextTheUserWroteIsUtf8) {
     EXPECT_EQ(platform::TextToBytes(QStringView(u"a\xD800z")), "a\xEF\xBF\xBDz");
 }
 
-TEST(EditBox, GivesBackExactlyTheBytesItWasGiven) {
+// A box of its own in an application of its own, for each case.
+class EditBoxTest : public ::testing::Test {
+protected:
     int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    platform::EditBox box(false);
-    for (const std::string& text :
-         {EveryByteWithAllLineBreaks(), std::string(), std::string("\r\n"), std::string("\n"),
-          std::string("\r"), std::string("a\r\n")}) {
-        box.SetBytes(text);
-        EXPECT_EQ(box.GetBytes(), text);
-    }
-    box.SetBytes("one\ntwo");
-    EXPECT_EQ(box.document()->blockCount(), 2) << "a bare LF shows as a line break";
+    char name[5] = "test";
+    char* argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+    platform::EditBox box{false};
+};
 
-    // A line too long to lay out at once is shown in pieces, which join again.
-    const std::string piece(16384, 'x');
-    const struct {
-        std::string text;
-        int blocks;
-    } longLines[] = {
-        {piece, 1},
-        {piece + "\r\n", 2},
-        {piece + "y", 2},
-        {"a\r\n" + piece + piece + piece + "\r" + piece + "z\n", 7},
-        {std::string(3'000'000, '[') + "\n]", 185},
-    };
-    for (const auto& c : longLines) {
-        box.SetBytes(c.text);
-        EXPECT_EQ(box.GetBytes(), c.text);
-        EXPECT_EQ(box.document()->blockCount(), c.blocks);
-        EXPECT_TRUE(box.Shows(c.text));
-    }
+template <class Row>
+class EditBoxCases : public EditBoxTest, public ::testing::WithParamInterface<Row> {};
+
+struct BytesCase {
+    const char* name;
+    std::string text;
+};
+
+std::vector<BytesCase> GivenBytes() {
+    return {{"every byte with all line breaks", EveryByteWithAllLineBreaks()},
+            {"empty", std::string()},
+            {"CR LF", std::string("\r\n")},
+            {"LF", std::string("\n")},
+            {"CR", std::string("\r")},
+            {"letter and CR LF", std::string("a\r\n")}};
 }
 
-TEST(EditBox, SettingTheTextItShowsChangesNothing) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    platform::EditBox box(false);
-    const std::string text = "one\r\ntwo\nthree\rfour\r\n";
-    box.SetBytes(text);
+using GivenBytesBack = EditBoxCases<BytesCase>;
+
+TEST_P(GivenBytesBack, GivesBackExactlyTheBytesItWasGiven) {
+    box.SetBytes(GetParam().text);
+    EXPECT_EQ(box.GetBytes(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditBox, GivenBytesBack, ::testing::ValuesIn(GivenBytes()),
+                         testsupport::RowName());
+
+TEST_F(EditBoxTest, ShowsABareLfAsALineBreak) {
+    box.SetBytes("one\ntwo");
+    EXPECT_EQ(box.document()->blockCount(), 2) << "a bare LF shows as a line break";
+}
+
+// A line too long to lay out at once is shown in pieces, which join again.
+struct LongLineCase {
+    const char* name;
+    std::string text;
+    int blocks;
+};
+
+std::vector<LongLineCase> LongLines() {
+    const std::string piece(16384, 'x');
+    return {
+        {"one piece", piece, 1},
+        {"one piece and CR LF", piece + "\r\n", 2},
+        {"one piece and a letter", piece + "y", 2},
+        {"pieces among line breaks", "a\r\n" + piece + piece + piece + "\r" + piece + "z\n", 7},
+        {"three million brackets", std::string(3'000'000, '[') + "\n]", 185},
+    };
+}
+
+using LongLine = EditBoxCases<LongLineCase>;
+
+TEST_P(LongLine, IsShownInPiecesThatJoinAgain) {
+    const LongLineCase& c = GetParam();
+    box.SetBytes(c.text);
+    EXPECT_EQ(box.GetBytes(), c.text);
+    EXPECT_EQ(box.document()->blockCount(), c.blocks);
+    EXPECT_TRUE(box.Shows(c.text));
+}
+
+INSTANTIATE_TEST_SUITE_P(EditBox, LongLine, ::testing::ValuesIn(LongLines()),
+                         testsupport::RowName());
+
+const std::string kShownText = "one\r\ntwo\nthree\rfour\r\n";
+
+TEST_F(EditBoxTest, SettingTheTextItShowsChangesNothing) {
+    box.SetBytes(kShownText);
     const int revision = box.document()->revision();
-    box.SetBytes(text);
+    box.SetBytes(kShownText);
     EXPECT_EQ(box.document()->revision(), revision) << "the text was set again";
 
-    // The same characters with other line breaks, fewer or more lines, or a
-    // changed character are another text.
-    for (const std::string& other :
-         {std::string("one\ntwo\nthree\rfour\r\n"), std::string("one\r\ntwo\nthree\rfour"),
-          text + "\r\n", std::string("one\r\ntwo\nthree\rfous\r\n"),
-          std::string("one\r\ntwo\nthree\rfour\r\n\x80")}) {
-        EXPECT_FALSE(box.Shows(other)) << other;
-        box.SetBytes(other);
-        EXPECT_EQ(box.GetBytes(), other);
-        box.SetBytes(text);
-    }
     // A character typed by the user is taken away again.
     box.moveCursor(QTextCursor::Start);
     box.insertPlainText(QStringLiteral("\u4E2D"));
-    EXPECT_FALSE(box.Shows("?" + text));
-    box.SetBytes(text);
-    EXPECT_EQ(box.GetBytes(), text);
+    EXPECT_FALSE(box.Shows("?" + kShownText));
+    box.SetBytes(kShownText);
+    EXPECT_EQ(box.GetBytes(), kShownText);
 }
 
-TEST(EditBox, SettingATextAgainLeavesTheBoxAsTheFirstSettingDid) {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
-    platform::EditBox box(false);
-    // The second text differs from the first only in its line breaks or
-    // one character, or not at all.
-    const struct {
-        std::string first, second;
-    } cases[] = {
-        {"one\r\ntwo\nthree\rfour", "one\r\ntwo\nthree\rfour"},
-        {"a\r\nb", "a\nb"},
-        {"a\rb", "a\r\nb"},
-        {"a\nb", "a\rb"},
-        {"a\r\nb", "a\r\r\nb"},
-        {"ab", "ab\r"},
-        {"a\r", "a"},
-        {"", "x"},
-        {"x", ""},
-        {"\x80", "\x81"},
-        // The same character from a lone byte and from UTF-8.
-        {"\xFC", "\xC3\xBC"},
-        {"\xC3\xBC", "\xFC"},
-    };
-    for (const auto& c : cases) {
-        box.SetBytes(c.first);
-        box.SetBytes(c.second);
-        EXPECT_EQ(box.GetBytes(), c.second) << c.first;
-    }
+// The same characters with other line breaks, fewer or more lines, or a
+// changed character are another text.
+std::vector<BytesCase> OtherTexts() {
+    return {{"other line breaks", std::string("one\ntwo\nthree\rfour\r\n")},
+            {"no last line break", std::string("one\r\ntwo\nthree\rfour")},
+            {"one more line", kShownText + "\r\n"},
+            {"one character changed", std::string("one\r\ntwo\nthree\rfous\r\n")},
+            {"one more byte", std::string("one\r\ntwo\nthree\rfour\r\n\x80")}};
+}
 
-    // What the user did to the text since is undone, the cursor goes back to
-    // the start and nothing is left to undo.
+using OtherText = EditBoxCases<BytesCase>;
+
+TEST_P(OtherText, IsNotTheTextShownAndIsSetInFull) {
+    const std::string& other = GetParam().text;
+    box.SetBytes(kShownText);
+    EXPECT_FALSE(box.Shows(other)) << other;
+    box.SetBytes(other);
+    EXPECT_EQ(box.GetBytes(), other);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditBox, OtherText, ::testing::ValuesIn(OtherTexts()),
+                         testsupport::RowName());
+
+// The second text differs from the first only in its line breaks or one
+// character, or not at all.
+struct TwoTexts {
+    const char* name;
+    std::string first, second;
+};
+
+const TwoTexts kTwoTexts[] = {
+    {"the same", "one\r\ntwo\nthree\rfour", "one\r\ntwo\nthree\rfour"},
+    {"CR LF to LF", "a\r\nb", "a\nb"},
+    {"CR to CR LF", "a\rb", "a\r\nb"},
+    {"LF to CR", "a\nb", "a\rb"},
+    {"CR LF to CR CR LF", "a\r\nb", "a\r\r\nb"},
+    {"CR added at the end", "ab", "ab\r"},
+    {"CR taken from the end", "a\r", "a"},
+    {"empty to a letter", "", "x"},
+    {"a letter to empty", "x", ""},
+    {"one byte to another", "\x80", "\x81"},
+    // The same character from a lone byte and from UTF-8.
+    {"lone byte to UTF-8", "\xFC", "\xC3\xBC"},
+    {"UTF-8 to lone byte", "\xC3\xBC", "\xFC"},
+};
+
+using SettingAgain = EditBoxCases<TwoTexts>;
+
+TEST_P(SettingAgain, LeavesTheSecondText) {
+    box.SetBytes(GetParam().first);
+    box.SetBytes(GetParam().second);
+    EXPECT_EQ(box.GetBytes(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditBox, SettingAgain, ::testing::ValuesIn(kTwoTexts),
+                         testsupport::RowName());
+
+// What the user did to the text since is undone, the cursor goes back to
+// the start and nothing is left to undo.
+TEST_F(EditBoxTest, SettingATextAgainLeavesTheBoxAsTheFirstSettingDid) {
     const std::string text = "first line\r\nsecond line\r\n";
     box.SetBytes(text);
     QTextCursor cursor = box.textCursor();
