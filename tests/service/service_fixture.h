@@ -22,6 +22,7 @@
 #include "lookup/results_page.h"
 #include "service/lookup_service.h"
 #include "tests/support/http_server.h"
+#include "tests/support/saved_lines.h"
 
 namespace servicetest {
 
@@ -40,16 +41,7 @@ struct ProgramView {
 
 inline ProgramView ReadAsProgram(const std::string& page) {
     // The program's own copying step, as the download runs it.
-    std::size_t at = 0;
-    std::string file;
-    SavePageLines(
-        [&](char* buffer, std::size_t size) {
-            const std::size_t n = std::min(size, page.size() - at);
-            page.copy(buffer, n, at);
-            at += n;
-            return n;
-        },
-        [&](std::string_view lines) { file += lines; });
+    const std::string file = testsupport::SavedLines(page);
     const std::string_view text = PageText(file);
     return {ExtractContactDomain(text), ExtractResultsText(text)};
 }

@@ -9,6 +9,7 @@
 #include "lookup/page_lines.h"
 #include "lookup/query_url.h"
 #include "tests/support/case_names.h"
+#include "tests/support/saved_lines.h"
 
 namespace {
 
@@ -157,20 +158,6 @@ INSTANTIATE_TEST_SUITE_P(IsUpgradeMarkerLine, UpgradeMarkerLine, ::testing::Valu
                          testsupport::RowName());
 
 // The copying step on a body that arrives whole, into memory.
-std::string SavedLines(const std::string& body) {
-    std::size_t at = 0;
-    std::string saved;
-    SavePageLines(
-        [&](char* buffer, std::size_t size) {
-            const std::size_t n = std::min(size, body.size() - at);
-            body.copy(buffer, n, at);
-            at += n;
-            return n;
-        },
-        [&](std::string_view lines) { saved += lines; });
-    return saved;
-}
-
 struct SaveCase {
     const char* name;
     std::string body;
@@ -194,7 +181,7 @@ const SaveCase kSaveCases[] = {
 class SaveLines : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(SaveLines, WithCrLfUpToTheEndMarkerLine) {
-    EXPECT_EQ(SavedLines(GetParam().body), GetParam().expected);
+    EXPECT_EQ(testsupport::SavedLines(GetParam().body), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavePageLines, SaveLines, ::testing::ValuesIn(kSaveCases),
