@@ -1,5 +1,7 @@
 #include "lookupd/routing.h"
 
+#include "service/query.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -12,13 +14,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
                return std::tolower(static_cast<unsigned char>(x)) ==
                       std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // The upgrade notice is one page on either host; lookups belong to the
@@ -64,32 +59,7 @@ Route RouteRequest(std::string_view method, std::string_view target, const Hosts
 std::optional<std::string> DomainOf(std::string_view target) {
     const std::size_t mark = target.find('?');
     if (mark == std::string_view::npos) return std::nullopt;
-    std::string_view query = target.substr(mark + 1);
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        const std::size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == "domain") {
-            const std::string_view value =
-                eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
-            std::string out;
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                if (value[i] == '+') {
-                    out += ' ';
-                } else if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-                           HexValue(value[i + 2]) >= 0) {
-                    out += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
-                    i += 2;
-                } else {
-                    out += value[i];
-                }
-            }
-            return out;
-        }
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return std::nullopt;
+    return service::QueryValue(target.substr(mark + 1), "domain");
 }
 
 }  // namespace lookupd

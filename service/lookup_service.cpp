@@ -8,6 +8,7 @@
 #include "service/address.h"
 #include "service/answer_page.h"
 #include "service/owner_page.h"
+#include "service/query.h"
 #include "service/rdap_client.h"
 #include "service/redirect.h"
 
@@ -17,45 +18,6 @@ namespace {
 
 // Longest query entry shown back on a page.
 constexpr std::size_t kMaxEntryShown = 100;
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A query value with "%XX" and "+" decoded.
-std::string Decode(std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '+') {
-            out += ' ';
-        } else if (value[i] == '%' && i + 2 < value.size() && HexValue(value[i + 1]) >= 0 &&
-                   HexValue(value[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(value[i + 1]) * 16 + HexValue(value[i + 2]));
-            i += 2;
-        } else {
-            out += value[i];
-        }
-    }
-    return out;
-}
-
-// The decoded value of `key` in `query`, or nothing.
-std::optional<std::string> QueryValue(std::string_view query, std::string_view key) {
-    while (!query.empty()) {
-        const std::size_t amp = query.find('&');
-        const std::string_view pair = query.substr(0, amp);
-        const std::size_t eq = pair.find('=');
-        if (pair.substr(0, eq) == key) {
-            return Decode(eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1));
-        }
-        if (amp == std::string_view::npos) break;
-        query.remove_prefix(amp + 1);
-    }
-    return std::nullopt;
-}
 
 Reply HtmlReply(int status, std::string body) {
     return Reply{status, "text/html", std::move(body)};
