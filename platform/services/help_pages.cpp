@@ -3,15 +3,12 @@
 #include <sys/stat.h>
 
 #include "platform/services/app_name.h"
+#include "platform/services/ascii.h"
 #include "platform/services/env.h"
 
 namespace platform {
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // The folder part of `path` without its trailing slash: "/usr/bin/x" gives
 // "/usr/bin", "/x" gives "" (the root), and a bare name gives ".".
@@ -44,7 +41,7 @@ std::map<unsigned long, std::string>& Topics() {
 std::vector<std::string> HelpFoldersFor(std::string_view modulePath, std::string_view appName) {
     const std::string_view folder = FolderOf(modulePath);
     std::string name(appName);
-    for (char& c : name) c = Lower(c);
+    for (char& c : name) c = ascii::Lower(c);
     std::vector<std::string> folders = {std::string(folder) + "/help"};
     // The prefix is the program folder's parent; the root's parent is itself.
     const std::string_view prefix = folder.empty() || folder == "." ? folder : FolderOf(folder);
@@ -79,7 +76,8 @@ std::string HelpPageOfTarget(std::string_view target) {
 bool IsCompiledHelpName(std::string_view name) {
     if (name.size() < 4) return false;
     const std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && Lower(ext[1]) == 'c' && Lower(ext[2]) == 'h' && Lower(ext[3]) == 'm';
+    return ext[0] == '.' && ascii::Lower(ext[1]) == 'c' && ascii::Lower(ext[2]) == 'h' &&
+           ascii::Lower(ext[3]) == 'm';
 }
 
 std::vector<std::string> Env::HelpFolders() const {

@@ -1,5 +1,7 @@
 #include "platform/services/internet.h"
 
+#include "platform/services/ascii.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -48,16 +50,6 @@ void GlobalInit() {
     });
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char a =
-            text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
-        if (a != prefix[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 struct InternetSession::State {
@@ -99,9 +91,9 @@ struct InternetPage::State {
         const std::size_t length = size * count;
         self->lastActivity = Clock::now();
         const std::string_view line(data, length);
-        if (StartsWithNoCase(line, "http/")) {
+        if (ascii::StartsWithNoCase(line, "http/")) {
             self->sawLocation = false;  // a new response begins
-        } else if (StartsWithNoCase(line, "location:")) {
+        } else if (ascii::StartsWithNoCase(line, "location:")) {
             self->sawLocation = true;
         } else if (line == "\r\n" || line == "\n") {
             // Informational responses and redirects that will be followed

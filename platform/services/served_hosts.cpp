@@ -2,23 +2,12 @@
 
 #include <string_view>
 
+#include "platform/services/ascii.h"
 #include "platform/services/internet.h"
 
 namespace platform {
 
 namespace {
-
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    }
-    return true;
-}
 
 // Splits an http or https URL into its host and its target. Returns false
 // for anything else, and for a URL with user information, which no served
@@ -26,7 +15,8 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 bool SplitUrl(std::string_view url, std::string_view& host, std::string& target) {
     std::size_t start = 0;
     for (const std::string_view scheme : {"http://", "https://"}) {
-        if (url.size() >= scheme.size() && EqualNoCase(url.substr(0, scheme.size()), scheme)) {
+        if (url.size() >= scheme.size() &&
+            ascii::EqualNoCase(url.substr(0, scheme.size()), scheme)) {
             start = scheme.size();
         }
     }
@@ -53,7 +43,7 @@ InternetPage ServedHosts::OpenUrl(InternetSession& session, const std::string& u
     std::string target;
     if (SplitUrl(url, host, target)) {
         for (const auto& [name, handler] : hosts_) {
-            if (EqualNoCase(host, name)) return InternetPageFromBody(url, handler(target));
+            if (ascii::EqualNoCase(host, name)) return InternetPageFromBody(url, handler(target));
         }
     }
     return EnvWrapper::OpenUrl(session, url);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/ascii.h"
 #include "platform/services/command_line.h"
 #include "platform/services/errors.h"
 #include "platform/services/file.h"
@@ -24,17 +25,6 @@ bool IsAsciiLetter(char c) {
 }
 bool IsAsciiDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
 }
 
 // A scheme (a letter, then letters, digits, "+", "-" or ".") followed by "://".
@@ -72,7 +62,7 @@ bool IsRegularFile(const std::string& path) {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
-           EqualsIgnoringCase(text.substr(text.size() - end.size()), end);
+           ascii::EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
 bool OpenWithDesktop(const std::string& document, const std::string& directory) {
@@ -145,7 +135,7 @@ bool LaunchOnDesktop(const ShellRequest& request, Env& env) {
 
     // A name in the folder is a document there, whatever PATH holds.
     const bool inFolder = Exists(InFolder(file, directory));
-    if (!inFolder && EqualsIgnoringCase(file, "hh.exe")) {
+    if (!inFolder && ascii::EqualNoCase(file, "hh.exe")) {
         std::optional<std::vector<std::string>> args = SplitCommandLine(parameters);
         if (!args || args->empty()) return false;
         const std::string& target = args->front();

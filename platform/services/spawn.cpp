@@ -39,18 +39,24 @@ private:
     _exit(127);
 }
 
-// Runs in the launched process between fork and exec, so it calls only
-// async-signal-safe functions and touches only memory prepared beforehand.
-[[noreturn]] void ExecChild(const char* program, char* const argv[], const char* directory,
-                            int devNull, int errorPipe, int maxFd) {
-    // Ignored signals would stay ignored across exec; the program gets the
-    // defaults and an empty signal mask.
+// Gives every signal its default handling and unblocks them all. Only
+// async-signal-safe calls: it runs between fork and exec.
+void ResetSignals() {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Runs in the launched process between fork and exec, so it calls only
+// async-signal-safe functions and touches only memory prepared beforehand.
+[[noreturn]] void ExecChild(const char* program, char* const argv[], const char* directory,
+                            int devNull, int errorPipe, int maxFd) {
+    // Ignored signals would stay ignored across exec; the program gets the
+    // defaults and an empty signal mask.
+    ResetSignals();
 
     if (directory != nullptr && chdir(directory) != 0) FailChild(errorPipe);
     if (devNull == STDIN_FILENO) {
@@ -96,12 +102,7 @@ void CloseAllBut(int keepA, int keepB, int maxFd) {
                              int errorPipe, int maxFd) {
     // The watcher must see its child end: a SIGCHLD that this program
     // ignores would have the child reaped unseen.
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
+    ResetSignals();
 
     if (directory != nullptr && chdir(directory) != 0) FailChild(errorPipe);
     // The watcher may wait as long as the mail program runs: it holds
