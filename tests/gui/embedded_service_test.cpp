@@ -29,18 +29,10 @@ TEST(EmbeddedService, MessageFileToComplaintAddressedToTheRegistrysAbuseContact)
 #if !BRINDLE_EMBEDDED_SERVICE
     GTEST_SKIP() << "built without the lookup service";
 #else
-    const std::string message =
-        "Received: from mx.example.org ([198.51.100.20])\r\n"
-        "Received: from relay.unitedix.example ([206.41.110.1])\r\n"
-        "Subject: Deals\r\n"
-        "\r\n"
-        "Buy now.\r\n";
+    const std::string& message = servicetest::kUnitedIxMessage;
     testsupport::WorkDir work;
     testsupport::WriteBytes(work / "mail.eml", message);
-    servicetest::RegistryFixture registries(
-        servicetest::RegistryFixture::Blocks{{"206.0.0.0/8", "arin"}});
-    registries.Answer("arin", "206.41.110.1",
-                      servicetest::ReadRdapFile("arin-206.41.110.0-2024.json"));
+    servicetest::UnitedIxRegistries registries;
     testsupport::FakePrograms desktop;
     EmbeddedService lookup(platform::Env::Default(), registries.Options());
     testsupport::TestTraceDlg dlg(lookup.env());

@@ -21,18 +21,10 @@
 namespace {
 
 TEST(LookupdRoad, MessageFileToComplaintThroughTheServerNamedAsProxy) {
-    const std::string message =
-        "Received: from mx.example.org ([198.51.100.20])\r\n"
-        "Received: from relay.unitedix.example ([206.41.110.1])\r\n"
-        "Subject: Deals\r\n"
-        "\r\n"
-        "Buy now.\r\n";
+    const std::string& message = servicetest::kUnitedIxMessage;
     testsupport::WorkDir work;
     testsupport::WriteBytes(work / "mail.eml", message);
-    servicetest::RegistryFixture registries(
-        servicetest::RegistryFixture::Blocks{{"206.0.0.0/8", "arin"}});
-    registries.Answer("arin", "206.41.110.1",
-                      servicetest::ReadRdapFile("arin-206.41.110.0-2024.json"));
+    servicetest::UnitedIxRegistries registries;
     testsupport::Lookupd server({"--bootstrap", registries.Options().bootstrapFile});
     ASSERT_GT(server.port(), 0) << server.Log();
     testsupport::ScopedProxy proxy("http://127.0.0.1:" + std::to_string(server.port()));

@@ -112,20 +112,7 @@ std::size_t Count(const std::string& text, const std::string& what) {
 }
 
 std::string Record(const std::string& first, const std::string& last) {
-    nlohmann::json record = {
-        {"objectClassName", "ip network"},
-        {"handle", "NET-TEST"},
-        {"startAddress", first},
-        {"endAddress", last},
-        {"name", "TEST-NET"},
-        {"entities",
-         {{{"handle", "ABUSE-TEST"},
-           {"roles", {"abuse"}},
-           {"vcardArray",
-            {"vcard",
-             {{"version", nlohmann::json::object(), "text", "4.0"},
-              {"email", nlohmann::json::object(), "text", "abuse@net.test"}}}}}}}};
-    return record.dump();
+    return servicetest::NetworkRecord(first, last, "TEST-NET");
 }
 
 RegistryFixture::Blocks Blocks() {

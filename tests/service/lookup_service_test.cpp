@@ -9,29 +9,11 @@
 namespace {
 
 using servicetest::ManualClock;
+using servicetest::NetworkRecord;
 using servicetest::Query;
 using servicetest::ReadAsProgram;
 using servicetest::RegistryFixture;
 using testsupport::CannedResponse;
-
-// A network record for `first`..`last` with an abuse contact `email` and
-// the given name.
-std::string Record(const std::string& first, const std::string& last, const std::string& name,
-                   const std::string& email = "abuse@net.test") {
-    nlohmann::json record = {{"objectClassName", "ip network"},
-                             {"handle", "NET-TEST"},
-                             {"startAddress", first},
-                             {"endAddress", last},
-                             {"name", name},
-                             {"entities",
-                              {{{"handle", "ABUSE-TEST"},
-                                {"roles", {"abuse"}},
-                                {"vcardArray",
-                                 {"vcard",
-                                  {{"version", nlohmann::json::object(), "text", "4.0"},
-                                   {"email", nlohmann::json::object(), "text", email}}}}}}}};
-    return record.dump();
-}
 
 RegistryFixture::Blocks TwoRegistries() {
     return {{"20.0.0.0/8", "arin"}, {"30.0.0.0/8", "ripe"}};
@@ -77,7 +59,7 @@ TEST_P(Redirects, FollowsOnlyToKnownRegistriesAndAtMostThreeTimes) {
     const RedirectCase& c = GetParam();
     RegistryFixture fixture(TwoRegistries());
     fixture.server.Respond("/arin/ip/20.0.0.1", Redirect(c.location(fixture)));
-    fixture.Answer("ripe", "20.0.0.1", Record("20.0.0.0", "20.0.0.255", "MOVED"));
+    fixture.Answer("ripe", "20.0.0.1", NetworkRecord("20.0.0.0", "20.0.0.255", "MOVED"));
     service::LookupService lookups(fixture.Options());
     const auto view = ReadAsProgram(lookups.Answer(Query("20.0.0.1")).body);
     EXPECT_EQ(view.contact, c.contact) << view.results;
@@ -110,8 +92,8 @@ TEST(Errors, SlowDownHoldsOffThatRegistryUntilRetryAfterHasPassed) {
     ManualClock clock;
     RegistryFixture fixture(TwoRegistries());
     fixture.Answer("arin", "20.0.0.1", "{}", "429 Too Many Requests", {"Retry-After: 120"});
-    fixture.Answer("arin", "20.0.0.2", Record("20.0.0.2", "20.0.0.2", "LATER"));
-    fixture.Answer("ripe", "30.0.0.1", Record("30.0.0.0", "30.0.0.255", "OTHER"));
+    fixture.Answer("arin", "20.0.0.2", NetworkRecord("20.0.0.2", "20.0.0.2", "LATER"));
+    fixture.Answer("ripe", "30.0.0.1", NetworkRecord("30.0.0.0", "30.0.0.255", "OTHER"));
     service::LookupService lookups(fixture.Options(&clock));
 
     const auto first = ReadAsProgram(lookups.Answer(Query("20.0.0.1")).body);
@@ -194,7 +176,7 @@ TEST(HostileRecord, CannotFormMarkersOrSteerTheContact) {
         }
     }
     quoted += '"';
-    std::string json = Record("20.0.0.0", "20.0.0.255", "NAME", "abuse@net.test");
+    std::string json = NetworkRecord("20.0.0.0", "20.0.0.255", "NAME", "abuse@net.test");
     json.replace(json.find("\"NAME\""), 6, quoted);
     RegistryFixture fixture(TwoRegistries());
     fixture.Answer("arin", "20.0.0.1", json);
@@ -235,8 +217,8 @@ TEST(HostileRecord, InvalidUtf8AndControlBytesStillGiveAPage) {
 TEST(Cache, AnotherAddressInTheSameNetworkSendsNothing) {
     ManualClock clock;
     RegistryFixture fixture(TwoRegistries());
-    fixture.Answer("arin", "20.0.0.1", Record("20.0.0.0", "20.0.0.255", "FIRST"));
-    fixture.Answer("arin", "20.0.1.1", Record("20.0.1.0", "20.0.1.255", "SECOND"));
+    fixture.Answer("arin", "20.0.0.1", NetworkRecord("20.0.0.0", "20.0.0.255", "FIRST"));
+    fixture.Answer("arin", "20.0.1.1", NetworkRecord("20.0.1.0", "20.0.1.255", "SECOND"));
     service::LookupService lookups(fixture.Options(&clock));
 
     using Cache = service::Reply::Cache;

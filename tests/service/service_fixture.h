@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,42 @@ public:
 
 private:
     std::filesystem::path bootstrapPath_;
+};
+
+// A network record for `first`..`last` with an abuse contact `email` and
+// the given name.
+inline std::string NetworkRecord(const std::string& first, const std::string& last,
+                                 const std::string& name,
+                                 const std::string& email = "abuse@net.test") {
+    nlohmann::json record = {{"objectClassName", "ip network"},
+                             {"handle", "NET-TEST"},
+                             {"startAddress", first},
+                             {"endAddress", last},
+                             {"name", name},
+                             {"entities",
+                              {{{"handle", "ABUSE-TEST"},
+                                {"roles", {"abuse"}},
+                                {"vcardArray",
+                                 {"vcard",
+                                  {{"version", nlohmann::json::object(), "text", "4.0"},
+                                   {"email", nlohmann::json::object(), "text", email}}}}}}}};
+    return record.dump();
+}
+
+// A message whose hop nearest the sender, 206.41.110.1, lies in a network
+// ARIN records with its abuse contact at unitedix.net, and registries that
+// answer for it with that recorded answer: the whole road's world.
+inline const std::string kUnitedIxMessage =
+    "Received: from mx.example.org ([198.51.100.20])\r\n"
+    "Received: from relay.unitedix.example ([206.41.110.1])\r\n"
+    "Subject: Deals\r\n"
+    "\r\n"
+    "Buy now.\r\n";
+
+struct UnitedIxRegistries : RegistryFixture {
+    UnitedIxRegistries() : RegistryFixture(Blocks{{"206.0.0.0/8", "arin"}}) {
+        Answer("arin", "206.41.110.1", ReadRdapFile("arin-206.41.110.0-2024.json"));
+    }
 };
 
 inline std::string Query(const std::string& address) {
