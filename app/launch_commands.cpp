@@ -3,22 +3,10 @@
 #include "app/about_dlg.h"
 #include "app/launches.h"
 #include "app/trace_dlg.h"
-#include "platform/services/help_pages.h"
 #include "platform/services/shell.h"
 #include "res/resource.h"
 
 const char kHomePage[] = BRINDLE_HOME_PAGE;
-
-namespace {
-
-// The help pages that F1 opens when there is no classic help file: F1 asks
-// for 0x20000 plus the template id of the dialog that holds the focus.
-[[maybe_unused]] const bool kHelpTopics = platform::RegisterHelpTopics({
-    {0x20000ul + IDD_TRACE_DIALOG, "main.htm"},
-    {0x20000ul + IDD_ABOUT_DIALOG, "about.htm"},
-});
-
-}  // namespace
 
 Launch TutorialLaunch() {
     return {"hh.exe", "Brindle.chm::/step1.htm"};

@@ -1,13 +1,23 @@
 #include "app/trace_app.h"
 
 #include "app/trace_dlg.h"
+#include "platform/services/help_pages.h"
 #include "platform/ui/main_window.h"
+#include "res/resource.h"
 
 #if BRINDLE_EMBEDDED_SERVICE
 #include "app/embedded_service.h"
 #endif
 
 CTraceApp theApp;
+
+CTraceApp::CTraceApp(platform::Env& env) : platform::Application(env) {
+    // F1 asks for 0x20000 plus the template id of the dialog that holds the focus.
+    platform::RegisterHelpTopics({
+        {0x20000ul + IDD_TRACE_DIALOG, "main.htm"},
+        {0x20000ul + IDD_ABOUT_DIALOG, "about.htm"},
+    });
+}
 
 bool CTraceApp::InitInstance() {
     // Embedded controls and three-dimensional control drawing need no set-up

@@ -6,7 +6,9 @@
 
 class CTraceApp : public platform::Application {
 public:
-    using platform::Application::Application;
+    // Registers the help pages that F1 opens when there is no classic help
+    // file, one per dialog.
+    explicit CTraceApp(platform::Env& env = platform::Env::Default());
 
     // The start routine. Returns false: there is nothing to run after the
     // main dialog.

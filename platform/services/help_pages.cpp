@@ -84,9 +84,8 @@ std::vector<std::string> Env::HelpFolders() const {
     return HelpFoldersFor(ModulePath(), AppName());
 }
 
-bool RegisterHelpTopics(const std::map<unsigned long, std::string>& pages) {
+void RegisterHelpTopics(const std::map<unsigned long, std::string>& pages) {
     for (const auto& [context, page] : pages) Topics()[context] = page;
-    return true;
 }
 
 std::optional<std::string> HelpTopicPage(unsigned long context) {

@@ -37,8 +37,8 @@ bool IsCompiledHelpName(std::string_view name);
 
 // The program says which page answers each help context (what F1 asks for)
 // once, before the first dialog opens; later entries for a context replace
-// earlier ones. Returns true, so that a constant can hold the registration.
-bool RegisterHelpTopics(const std::map<unsigned long, std::string>& pages);
+// earlier ones.
+void RegisterHelpTopics(const std::map<unsigned long, std::string>& pages);
 
 // The page registered for help context `context`, if any.
 std::optional<std::string> HelpTopicPage(unsigned long context);
