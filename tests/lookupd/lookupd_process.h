@@ -25,6 +25,14 @@ namespace testsupport {
 
 using namespace std::chrono_literals;
 
+inline std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // The program, started with `args`, and what it writes on standard error.
 class Lookupd {
 public:
@@ -83,11 +91,13 @@ public:
 
     int port() const { return port_; }
 
-    // The log once it holds `text` (or the program has ended).
-    std::string WaitForLog(const std::string& text, std::chrono::seconds limit = 20s) {
+    // The log once it holds `text` `times` times (or the program has ended).
+    // A request's line is written after its reply has gone, so a client that
+    // has its reply must still wait for the line.
+    std::string WaitForLog(const std::string& text, std::size_t times = 1,
+                           std::chrono::seconds limit = 20s) {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, limit,
-                          [&] { return ended_ || log_.find(text) != std::string::npos; });
+        changed_.wait_for(lock, limit, [&] { return ended_ || Count(log_, text) >= times; });
         return log_;
     }
 

@@ -36,6 +36,7 @@ using namespace std::chrono_literals;
 using servicetest::Query;
 using servicetest::ReadAsProgram;
 using servicetest::RegistryFixture;
+using testsupport::Count;
 using testsupport::Lookupd;
 
 const std::string kLookupHost = BRINDLE_LOOKUP_HOST_FOR_TESTS;
@@ -103,14 +104,6 @@ std::string HeaderOf(const std::string& reply, const std::string& name) {
     return value[1];
 }
 
-std::size_t Count(const std::string& text, const std::string& what) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
 std::string Record(const std::string& first, const std::string& last) {
     return servicetest::NetworkRecord(first, last, "TEST-NET");
 }
@@ -157,7 +150,7 @@ TEST(Pages, OriginAndAbsoluteFormGiveTheBuiltInServicesPages) {
 
     // The access log: one line per request, the address and the cache's
     // part, and nothing else of the query.
-    const std::string log = server.WaitForLog("method=GET status=404");
+    const std::string log = server.WaitForLog(" client=127.0.0.1 ", 6);
     EXPECT_EQ(Count(log, " client=127.0.0.1 "), 6u) << log;
     EXPECT_EQ(Count(log, "page=lookup address=20.0.0.1 cache=miss"), 1u) << log;
     EXPECT_EQ(Count(log, "page=lookup address=20.0.0.1 cache=hit"), 2u) << log;
@@ -299,7 +292,7 @@ TEST(Limits, IdenticalLookupsUnderWayShareOneRegistryRequest) {
         EXPECT_EQ(ReadAsProgram(BodyOf(replies[i])).contact, "@net.test") << i;
     }
     EXPECT_EQ(fixture.RequestCount(), 1u);
-    const std::string log = server.WaitForLog("cache=miss");
+    const std::string log = server.WaitForLog("page=lookup", kClients);
     EXPECT_EQ(Count(log, "cache=miss"), 1u);
     EXPECT_GT(Count(log, "cache=shared"), 1u) << "the clients overlapped";
     EXPECT_EQ(Count(log, "page=lookup"), std::size_t{kClients});
