@@ -61,6 +61,7 @@ usr/share/icons/hicolor/48x48/apps/$app_id.png
 usr/share/icons/hicolor/64x64/apps/$app_id.png
 usr/share/icons/hicolor/scalable/apps/$app_id.svg
 usr/share/man/man1/Brindle.1.gz
+usr/share/man/man8/brindle-lookupd.8.gz
 usr/share/metainfo/$app_id.metainfo.xml
 EOF
 )
@@ -100,13 +101,16 @@ for n in 16 32 48 64 128 256; do
 done
 
 # --- Compressed documents: gzip without a name or time stamp, readable.
-for gz in usr/share/man/man1/Brindle.1.gz usr/share/doc/brindle/changelog.gz; do
+for gz in usr/share/man/man1/Brindle.1.gz usr/share/man/man8/brindle-lookupd.8.gz \
+    usr/share/doc/brindle/changelog.gz; do
     gzip -t "$root/$gz" || fail "$gz is not a good gzip file"
     file -b "$root/$gz" | grep -q ', was "' && fail "$gz keeps its file name"
 done
-# The manual page renders without groff warnings.
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/Brindle.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "manual page: $warnings"
+# The manual pages render without groff warnings.
+for page in man1/Brindle.1.gz man8/brindle-lookupd.8.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "manual page $page: $warnings"
+done
 
 # --- Help pages: every local link and picture resolves inside the help folder.
 python3 - "$root/usr/share/brindle/help" <<'PY' || fail "broken links in the help pages"
