@@ -1,5 +1,7 @@
 #include "service/json_read.h"
 
+#include "text/utf8.h"
+
 namespace service {
 
 bool NestsDeeperThan(std::string_view bytes, int limit) {
@@ -26,34 +28,11 @@ bool NestsDeeperThan(std::string_view bytes, int limit) {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `i`, or 0 when the byte
-// there starts none (stray continuation byte, overlong form, surrogate,
-// value past U+10FFFF, cut sequence).
+// The length of the character at `i`: 1 for ASCII, that of a well-formed
+// UTF-8 sequence, or 0 when the byte there starts none.
 std::size_t SequenceAt(std::string_view bytes, std::size_t i) {
-    const auto byte = [&bytes](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    // The range the second byte must lie in rules out overlong forms,
-    // surrogates and values too large.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || i + length > bytes.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char b = byte(i + k);
-        if (k == 1 ? (b < low || b > high) : (b < 0x80 || b > 0xBF)) return 0;
-    }
-    return length;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) return 1;
+    return text::Utf8SequenceLength(bytes.substr(i));
 }
 
 bool IsValidUtf8(std::string_view bytes) {

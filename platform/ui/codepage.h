@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/utf8.h"
+
 namespace platform {
 
 // The single-byte code page in which the program's texts are held: Windows-1252,
@@ -37,29 +39,6 @@ struct ShownChar {
     bool lone;            // a byte >= 0x80 that is not part of a UTF-8 sequence
 };
 
-// Length of the well-formed UTF-8 sequence of 2 to 4 bytes that starts
-// `bytes` (shortest form, no surrogate, at most U+10FFFF), or 0.
-inline std::size_t Utf8SequenceLength(std::string_view bytes) {
-    const std::size_t size = bytes.size();
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const auto tail = [&](std::size_t i) { return i < size && (at(i) & 0xC0) == 0x80; };
-    const unsigned char lead = size > 0 ? at(0) : 0;
-    if (lead >= 0xC2 && lead <= 0xDF) return tail(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!tail(1) || !tail(2)) return 0;
-        if (lead == 0xE0 && at(1) < 0xA0) return 0;   // over-long
-        if (lead == 0xED && at(1) >= 0xA0) return 0;  // a surrogate
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!tail(1) || !tail(2) || !tail(3)) return 0;
-        if (lead == 0xF0 && at(1) < 0x90) return 0;   // over-long
-        if (lead == 0xF4 && at(1) >= 0x90) return 0;  // past U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
 // The character shown for the bytes at the start of `bytes` (not empty).
 // The three characters a text document takes for the end of a paragraph
 // (U+2029, U+FDD0, U+FDD1) cannot be shown as characters; their bytes show
@@ -67,7 +46,7 @@ inline std::size_t Utf8SequenceLength(std::string_view bytes) {
 inline ShownChar ReadShownChar(std::string_view bytes) {
     const auto lead = static_cast<unsigned char>(bytes[0]);
     if (lead < 0x80) return {lead, 1, false};
-    const std::size_t length = Utf8SequenceLength(bytes);
+    const std::size_t length = text::Utf8SequenceLength(bytes);
     if (length == 0) return {CodePageToUnicode(lead), 1, true};
     const auto at = [&](std::size_t i) { return static_cast<char32_t>(bytes[i] & 0x3F); };
     char32_t ch = 0;
