@@ -84,8 +84,7 @@ constexpr std::array<SpecialBlock, 21> kBlocks{{
 }};
 
 bool Holds(const SpecialBlock& block, std::uint32_t address) {
-    const std::uint32_t mask = block.length == 0 ? 0 : ~std::uint32_t{0} << (32 - block.length);
-    return (address & mask) == block.prefix;
+    return (address & PrefixMask(block.length)) == block.prefix;
 }
 
 }  // namespace

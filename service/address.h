@@ -24,6 +24,11 @@ std::optional<std::uint32_t> ParseRecordIpv4(std::string_view text);
 // "a.b.c.d"
 std::string FormatIpv4(std::uint32_t address);
 
+// The mask of a prefix of `length` bits (0 to 32).
+constexpr std::uint32_t PrefixMask(int length) {
+    return length == 0 ? 0 : ~std::uint32_t{0} << (32 - length);
+}
+
 // A block of the Special-Purpose Address Registry (or multicast, which has a
 // registry of its own).
 struct SpecialBlock {

@@ -37,8 +37,7 @@ bool ParsePrefix(std::string_view text, std::uint32_t* prefix, int* length) {
         n = n * 10 + (c - '0');
     }
     if (n > 32) return false;
-    const std::uint32_t mask = n == 0 ? 0 : ~std::uint32_t{0} << (32 - n);
-    *prefix = *address & mask;
+    *prefix = *address & PrefixMask(n);
     *length = n;
     return true;
 }
@@ -111,8 +110,8 @@ Bootstrap Bootstrap::Load(const std::string& path) {
 std::optional<std::string> Bootstrap::BaseUrlFor(std::uint32_t address) const {
     const Entry* best = nullptr;
     for (const Entry& entry : entries_) {
-        const std::uint32_t mask = entry.length == 0 ? 0 : ~std::uint32_t{0} << (32 - entry.length);
-        if ((address & mask) == entry.prefix && (best == nullptr || entry.length > best->length))
+        if ((address & PrefixMask(entry.length)) == entry.prefix &&
+            (best == nullptr || entry.length > best->length))
             best = &entry;
     }
     if (best == nullptr) return std::nullopt;
