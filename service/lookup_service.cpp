@@ -119,7 +119,7 @@ std::string LookupService::LookUp(std::uint32_t address, const std::string& text
         std::lock_guard lock(mutex_);
         if (auto cached = cache_.Find(address, start)) {
             if (cache != nullptr) *cache = Reply::Cache::kHit;
-            cached->registry.url += " (answer kept from an earlier lookup)";
+            cached->registry.kept = true;
             return RenderAnswerPage(cached->answer, text, cached->registry);
         }
     }

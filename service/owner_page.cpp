@@ -20,7 +20,8 @@ std::string Join(const std::vector<std::string>& parts, std::string_view separat
 }
 
 std::string RegistryLine(const RegistryAsked& registry) {
-    return registry.name + ", asked " + registry.url;
+    return registry.name + ", asked " + registry.url +
+           (registry.kept ? " (answer kept from an earlier lookup)" : "");
 }
 
 void AddContactFields(std::vector<Field>& fields, const Contact& contact) {

@@ -15,10 +15,12 @@
 
 namespace service {
 
-// The registry a page's facts come from: its name and the RDAP URL asked.
+// The registry a page's facts come from: its name and the RDAP URL asked,
+// and whether the facts were kept from an earlier lookup.
 struct RegistryAsked {
     std::string name;
     std::string url;
+    bool kept = false;
 };
 
 // One field of a record: "label: value", the value outside text.
