@@ -232,6 +232,9 @@ TEST(Cache, AnotherAddressInTheSameNetworkSendsNothing) {
     EXPECT_EQ(cached.contact, "@net.test");
     EXPECT_NE(cached.results.find("Address: 20.0.0.200"), std::string::npos) << cached.results;
     EXPECT_NE(cached.results.find("FIRST"), std::string::npos);
+    EXPECT_NE(cached.results.find("/ip/20.0.0.1 (answer kept from an earlier lookup)"),
+              std::string::npos)
+        << "the registry line says the answer is not fresh";
 
     lookups.Answer(Query("20.0.1.1"));
     EXPECT_EQ(fixture.RequestCount(), 2u) << "outside the network: asked";
