@@ -1,20 +1,13 @@
 #include "lookupd/routing.h"
 
 #include "service/query.h"
-
-#include <algorithm>
-#include <cctype>
+#include "text/ascii.h"
 
 namespace lookupd {
 
 namespace {
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using text::ascii::EqualNoCase;
 
 // The upgrade notice is one page on either host; lookups belong to the
 // lookup service's host.

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <deque>
 #include <limits>
+
+#include "text/ascii.h"
 
 namespace service {
 
@@ -16,15 +17,8 @@ using nlohmann::json;
 // millions.
 constexpr std::size_t kMaxEntities = 2000;
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool IsAlnum(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-}
+using text::ascii::IsLetterOrDigit;
+using text::ascii::Lower;
 
 bool EndsWithDomain(std::string_view domain, std::string_view suffix) {
     if (domain == suffix) return true;
@@ -43,16 +37,14 @@ bool ValidDomain(std::string_view domain) {
         if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
             return false;
         for (const char c : label) {
-            if (!IsAlnum(c) && c != '-') return false;
+            if (!IsLetterOrDigit(c) && c != '-') return false;
         }
         ++labels;
         last = label;
         if (dot == std::string_view::npos) break;
         domain.remove_prefix(dot + 1);
     }
-    const bool alphabeticTop = std::all_of(last.begin(), last.end(), [](char c) {
-        return std::isalpha(static_cast<unsigned char>(c)) != 0;
-    });
+    const bool alphabeticTop = std::all_of(last.begin(), last.end(), text::ascii::IsLetter);
     return labels >= 2 && alphabeticTop;
 }
 
@@ -249,7 +241,7 @@ std::optional<std::string> UsableMailbox(std::string_view raw, std::string_view 
     const std::string domain = Lower(raw.substr(at + 1));
     if (local.size() > 64 || local.front() == '.' || local.back() == '.') return std::nullopt;
     for (const char c : local) {
-        if (!IsAlnum(c) && c != '.' && c != '_' && c != '%' && c != '+' && c != '-')
+        if (!IsLetterOrDigit(c) && c != '.' && c != '_' && c != '%' && c != '+' && c != '-')
             return std::nullopt;
     }
     if (!ValidDomain(domain)) return std::nullopt;

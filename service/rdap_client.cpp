@@ -2,9 +2,10 @@
 
 #include <curl/curl.h>
 
-#include <cctype>
 #include <mutex>
 #include <string_view>
+
+#include "text/ascii.h"
 
 namespace service {
 
@@ -36,20 +37,14 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user
     // A new status line (after an interim 1xx answer) starts a new set.
     if (line.substr(0, 5) == "HTTP/") transfer->result->retryAfter.clear();
     constexpr std::string_view kName = "retry-after:";
-    if (line.size() > kName.size()) {
-        bool match = true;
-        for (std::size_t i = 0; i < kName.size() && match; ++i) {
-            match = std::tolower(static_cast<unsigned char>(line[i])) == kName[i];
-        }
-        if (match) {
-            line.remove_prefix(kName.size());
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-                line.remove_prefix(1);
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n' ||
-                                     line.back() == ' ' || line.back() == '\t'))
-                line.remove_suffix(1);
-            transfer->result->retryAfter = std::string(line.substr(0, 100));
-        }
+    if (text::ascii::StartsWithNoCase(line, kName)) {
+        line.remove_prefix(kName.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ' ||
+                                 line.back() == '\t'))
+            line.remove_suffix(1);
+        transfer->result->retryAfter = std::string(line.substr(0, 100));
     }
     return bytes;
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "service/address.h"
+#include "text/ascii.h"
 
 namespace service {
 
@@ -24,8 +25,7 @@ std::string HostOf(std::string_view url) {
         curl_free(part);
     }
     curl_url_cleanup(parsed);
-    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return host;
+    return text::ascii::Lower(host);
 }
 
 bool IsNumberLabel(std::string_view label) {

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "platform/services/app_name.h"
-#include "platform/services/ascii.h"
 #include "platform/services/env.h"
+#include "text/ascii.h"
 
 namespace platform {
 
@@ -41,7 +41,7 @@ std::map<unsigned long, std::string>& Topics() {
 std::vector<std::string> HelpFoldersFor(std::string_view modulePath, std::string_view appName) {
     const std::string_view folder = FolderOf(modulePath);
     std::string name(appName);
-    for (char& c : name) c = ascii::Lower(c);
+    for (char& c : name) c = text::ascii::Lower(c);
     std::vector<std::string> folders = {std::string(folder) + "/help"};
     // The prefix is the program folder's parent; the root's parent is itself.
     const std::string_view prefix = folder.empty() || folder == "." ? folder : FolderOf(folder);
@@ -76,8 +76,8 @@ std::string HelpPageOfTarget(std::string_view target) {
 bool IsCompiledHelpName(std::string_view name) {
     if (name.size() < 4) return false;
     const std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && ascii::Lower(ext[1]) == 'c' && ascii::Lower(ext[2]) == 'h' &&
-           ascii::Lower(ext[3]) == 'm';
+    return ext[0] == '.' && text::ascii::Lower(ext[1]) == 'c' &&
+           text::ascii::Lower(ext[2]) == 'h' && text::ascii::Lower(ext[3]) == 'm';
 }
 
 std::vector<std::string> Env::HelpFolders() const {

@@ -1,6 +1,6 @@
 #include "platform/services/internet.h"
 
-#include "platform/services/ascii.h"
+#include "text/ascii.h"
 
 #include <curl/curl.h>
 
@@ -91,9 +91,9 @@ struct InternetPage::State {
         const std::size_t length = size * count;
         self->lastActivity = Clock::now();
         const std::string_view line(data, length);
-        if (ascii::StartsWithNoCase(line, "http/")) {
+        if (text::ascii::StartsWithNoCase(line, "http/")) {
             self->sawLocation = false;  // a new response begins
-        } else if (ascii::StartsWithNoCase(line, "location:")) {
+        } else if (text::ascii::StartsWithNoCase(line, "location:")) {
             self->sawLocation = true;
         } else if (line == "\r\n" || line == "\n") {
             // Informational responses and redirects that will be followed

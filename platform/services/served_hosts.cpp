@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/services/ascii.h"
 #include "platform/services/internet.h"
+#include "text/ascii.h"
 
 namespace platform {
 
@@ -16,7 +16,7 @@ bool SplitUrl(std::string_view url, std::string_view& host, std::string& target)
     std::size_t start = 0;
     for (const std::string_view scheme : {"http://", "https://"}) {
         if (url.size() >= scheme.size() &&
-            ascii::EqualNoCase(url.substr(0, scheme.size()), scheme)) {
+            text::ascii::EqualNoCase(url.substr(0, scheme.size()), scheme)) {
             start = scheme.size();
         }
     }
@@ -43,7 +43,8 @@ InternetPage ServedHosts::OpenUrl(InternetSession& session, const std::string& u
     std::string target;
     if (SplitUrl(url, host, target)) {
         for (const auto& [name, handler] : hosts_) {
-            if (ascii::EqualNoCase(host, name)) return InternetPageFromBody(url, handler(target));
+            if (text::ascii::EqualNoCase(host, name))
+                return InternetPageFromBody(url, handler(target));
         }
     }
     return EnvWrapper::OpenUrl(session, url);

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/services/ascii.h"
 #include "platform/services/command_line.h"
 #include "platform/services/errors.h"
 #include "platform/services/file.h"
 #include "platform/services/help_pages.h"
 #include "platform/services/mail_draft.h"
 #include "platform/services/spawn.h"
+#include "text/ascii.h"
 
 namespace platform {
 
@@ -62,7 +62,7 @@ bool IsRegularFile(const std::string& path) {
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
-           ascii::EqualNoCase(text.substr(text.size() - end.size()), end);
+           text::ascii::EqualNoCase(text.substr(text.size() - end.size()), end);
 }
 
 bool OpenWithDesktop(const std::string& document, const std::string& directory) {
@@ -135,7 +135,7 @@ bool LaunchOnDesktop(const ShellRequest& request, Env& env) {
 
     // A name in the folder is a document there, whatever PATH holds.
     const bool inFolder = Exists(InFolder(file, directory));
-    if (!inFolder && ascii::EqualNoCase(file, "hh.exe")) {
+    if (!inFolder && text::ascii::EqualNoCase(file, "hh.exe")) {
         std::optional<std::vector<std::string>> args = SplitCommandLine(parameters);
         if (!args || args->empty()) return false;
         const std::string& target = args->front();
