@@ -328,7 +328,10 @@ public:
     Server(FrontDesk& desk, ServerLimits limits) : desk_(desk), limits_(limits) {
         if (::pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe_[0] = stopPipe_[1] = -1;
         new_task_queue = [this] { return new ConnectionPool(limits_.maxConnections); };
-        // Only this process may listen on its port.
+        // The library's default is SO_REUSEPORT, which would let a second
+        // server start on a port in use and share its clients; SO_REUSEADDR
+        // only restarts on a port still in TIME_WAIT, and a port in use stays
+        // an error.
         set_socket_options([](socket_t sock) {
             int yes = 1;
             ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
