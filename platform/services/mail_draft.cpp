@@ -1,5 +1,7 @@
 #include "platform/services/mail_draft.h"
 
+#include "text/ascii.h"
+
 namespace platform {
 
 namespace {
@@ -12,16 +14,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool NameIs(std::string_view name, std::string_view wanted) {
-    if (name.size() != wanted.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        char c = name[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != wanted[i]) return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -66,7 +58,7 @@ std::optional<MailDraft> ParseMailDraft(std::string_view text) {
         const std::string_view name = Trim(line.substr(0, colon));
         Field* found = nullptr;
         for (Field& f : fields) {
-            if (NameIs(name, f.name)) found = &f;
+            if (text::ascii::EqualNoCase(name, f.name)) found = &f;
         }
         if (found == nullptr || found->seen) continue;
         found->seen = true;

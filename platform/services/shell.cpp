@@ -20,18 +20,11 @@ namespace platform {
 
 namespace {
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // A scheme (a letter, then letters, digits, "+", "-" or ".") followed by "://".
 bool IsUrl(std::string_view text) {
-    if (text.empty() || !IsAsciiLetter(text[0])) return false;
+    if (text.empty() || !text::ascii::IsLetter(text[0])) return false;
     size_t i = 1;
-    while (i < text.size() && (IsAsciiLetter(text[i]) || IsAsciiDigit(text[i]) || text[i] == '+' ||
+    while (i < text.size() && (text::ascii::IsLetterOrDigit(text[i]) || text[i] == '+' ||
                                text[i] == '-' || text[i] == '.')) {
         ++i;
     }
