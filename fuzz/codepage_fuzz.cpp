@@ -11,6 +11,7 @@
 #include "fuzz/qt_app.h"
 #include "platform/ui/codepage.h"
 #include "platform/ui/edit_box.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ platform::EditBox* g_box = nullptr;
 
 void CheckBytes(std::string_view bytes) {
     // Untouched, the text gives back its bytes exactly.
-    const platform::ShownText shown = platform::BytesToText(bytes);
+    const testsupport::ShownText shown = testsupport::BytesToText(bytes);
     FUZZ_CHECK(static_cast<std::size_t>(shown.text.size()) <= bytes.size());
-    FUZZ_CHECK(platform::TextToBytes(shown.text, shown.lone) == bytes);
+    FUZZ_CHECK(testsupport::TextToBytes(shown.text, shown.lone) == bytes);
     // Edited, it is written in UTF-8, which reads back as the same text.
-    const std::string edited = platform::TextToBytes(shown.text);
-    const platform::ShownText again = platform::BytesToText(edited);
+    const std::string edited = testsupport::TextToBytes(shown.text);
+    const testsupport::ShownText again = testsupport::BytesToText(edited);
     FUZZ_CHECK(again.text == shown.text);
     FUZZ_CHECK(again.lone.empty());
 
@@ -52,9 +53,9 @@ void CheckUnicode(const std::uint8_t* data, std::size_t size) {
             expected[i] = QChar(0xFFFD);
         }
     }
-    const std::string bytes = platform::TextToBytes(text);
+    const std::string bytes = testsupport::TextToBytes(text);
     FUZZ_CHECK(bytes == expected.toStdString());
-    const platform::ShownText shown = platform::BytesToText(bytes);
+    const testsupport::ShownText shown = testsupport::BytesToText(bytes);
     FUZZ_CHECK(shown.text == expected);
     FUZZ_CHECK(shown.lone.empty());
 }

@@ -88,36 +88,4 @@ void AppendTextBytes(QStringView text, std::string& out, const std::vector<bool>
     }
 }
 
-ShownText BytesToText(std::string_view bytes) {
-    ShownText shown;
-    // No character takes more UTF-16 units than it has bytes.
-    shown.text.resize(static_cast<qsizetype>(bytes.size()));
-    char16_t* out = reinterpret_cast<char16_t*>(shown.text.data());
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const ShownChar c = ReadShownChar(bytes.substr(i));
-        if (c.lone) {
-            if (shown.lone.empty()) shown.lone.resize(bytes.size());
-            shown.lone[n] = true;
-        }
-        if (c.ch > 0xFFFF) {
-            out[n++] = QChar::highSurrogate(c.ch);
-            out[n++] = QChar::lowSurrogate(c.ch);
-        } else {
-            out[n++] = static_cast<char16_t>(c.ch);
-        }
-        i += c.length;
-    }
-    shown.text.truncate(static_cast<qsizetype>(n));
-    if (!shown.lone.empty()) shown.lone.resize(n);
-    return shown;
-}
-
-std::string TextToBytes(QStringView text, const std::vector<bool>& lone) {
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    AppendTextBytes(text, out, lone.empty() ? nullptr : &lone);
-    return out;
-}
-
 }  // namespace platform

@@ -68,15 +68,4 @@ inline ShownChar ReadShownChar(std::string_view bytes) {
 void AppendTextBytes(QStringView text, std::string& out, const std::vector<bool>* lone = nullptr,
                      std::size_t first = 0);
 
-// A byte text as shown, with the marks of the characters that stand for a
-// lone byte (empty when there are none).
-struct ShownText {
-    QString text;
-    std::vector<bool> lone;
-};
-ShownText BytesToText(std::string_view bytes);
-// The bytes of a shown text: `lone` as BytesToText left it gives back the
-// bytes exactly; without it, the text in UTF-8.
-std::string TextToBytes(QStringView text, const std::vector<bool>& lone = {});
-
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/ui/codepage.h"
 #include "platform/ui/edit_box.h"
 #include "tests/support/case_names.h"
+#include "tests/support/shown_text.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ class ShownBytes : public ::testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownBytes, ShowAsUtf8OrByByteAndGoBackExactly) {
     const ShownCase& c = GetParam();
-    const platform::ShownText shown = platform::BytesToText(c.bytes);
+    const testsupport::ShownText shown = testsupport::BytesToText(c.bytes);
     EXPECT_EQ(shown.text, QString::fromUtf8(c.shown));
-    EXPECT_EQ(platform::TextToBytes(shown.text, shown.lone), c.bytes) << "untouched";
-    EXPECT_EQ(platform::TextToBytes(shown.text), c.shown) << "edited";
+    EXPECT_EQ(testsupport::TextToBytes(shown.text, shown.lone), c.bytes) << "untouched";
+    EXPECT_EQ(testsupport::TextToBytes(shown.text), c.shown) << "edited";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -90,23 +91,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CodePage, EveryByteAloneShowsAsItsCodePageCharacter) {
     for (int b = 1; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
-        const platform::ShownText shown = platform::BytesToText(byte);
+        const testsupport::ShownText shown = testsupport::BytesToText(byte);
         ASSERT_EQ(shown.text.size(), 1) << b;
         EXPECT_EQ(shown.text[0].unicode(),
                   platform::CodePageToUnicode(static_cast<unsigned char>(b)))
             << b;
-        EXPECT_EQ(platform::TextToBytes(shown.text, shown.lone), byte) << b;
+        EXPECT_EQ(testsupport::TextToBytes(shown.text, shown.lone), byte) << b;
     }
 }
 
 TEST(CodePage, TextTheUserWroteIsUtf8) {
     const QString text = QStringLiteral("\u0416\u0443\u043A \u4E2D\u6587 \U0001F600 \u00E9\u20AC");
-    const std::string bytes = platform::TextToBytes(text);
+    const std::string bytes = testsupport::TextToBytes(text);
     EXPECT_EQ(bytes, text.toStdString());
-    EXPECT_EQ(platform::BytesToText(bytes).text, text);
-    EXPECT_TRUE(platform::BytesToText(bytes).lone.empty());
+    EXPECT_EQ(testsupport::BytesToText(bytes).text, text);
+    EXPECT_TRUE(testsupport::BytesToText(bytes).lone.empty());
     // A lone surrogate is no character; it cannot be written as one.
-    EXPECT_EQ(platform::TextToBytes(QStringView(u"a\xD800z")), "a\xEF\xBF\xBDz");
+    EXPECT_EQ(testsupport::TextToBytes(QStringView(u"a\xD800z")), "a\xEF\xBF\xBDz");
 }
 
 // A box of its own in an application of its own, for each case.
