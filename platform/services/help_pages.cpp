@@ -40,8 +40,7 @@ std::map<unsigned long, std::string>& Topics() {
 
 std::vector<std::string> HelpFoldersFor(std::string_view modulePath, std::string_view appName) {
     const std::string_view folder = FolderOf(modulePath);
-    std::string name(appName);
-    for (char& c : name) c = text::ascii::Lower(c);
+    const std::string name = text::ascii::Lower(appName);
     std::vector<std::string> folders = {std::string(folder) + "/help"};
     // The prefix is the program folder's parent; the root's parent is itself.
     const std::string_view prefix = folder.empty() || folder == "." ? folder : FolderOf(folder);
@@ -74,10 +73,7 @@ std::string HelpPageOfTarget(std::string_view target) {
 }
 
 bool IsCompiledHelpName(std::string_view name) {
-    if (name.size() < 4) return false;
-    const std::string_view ext = name.substr(name.size() - 4);
-    return ext[0] == '.' && text::ascii::Lower(ext[1]) == 'c' &&
-           text::ascii::Lower(ext[2]) == 'h' && text::ascii::Lower(ext[3]) == 'm';
+    return text::ascii::EndsWithNoCase(name, ".chm");
 }
 
 std::vector<std::string> Env::HelpFolders() const {

@@ -53,11 +53,6 @@ bool IsRegularFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           text::ascii::EqualNoCase(text.substr(text.size() - end.size()), end);
-}
-
 bool OpenWithDesktop(const std::string& document, const std::string& directory) {
     const std::optional<std::string> opener = FindProgram("xdg-open");
     if (!opener) return false;
@@ -158,7 +153,7 @@ bool LaunchOnDesktop(const ShellRequest& request, Env& env) {
             return OpenInstalledHelp(file, directory, env);
         }
     }
-    if (EndsWithIgnoringCase(file, ".eml") && IsRegularFile(InFolder(file, directory))) {
+    if (text::ascii::EndsWithNoCase(file, ".eml") && IsRegularFile(InFolder(file, directory))) {
         return OpenMessage(file, directory, env);
     }
     return OpenWithDesktop(file, directory);
