@@ -28,13 +28,18 @@ struct OpenThings {
 
 inline OpenThings CountOpenThings() {
     OpenThings things;
-    // The listing's own descriptor is counted every time alike.
+    // The listing's own descriptor is counted every time alike. Event
+    // descriptors are left out: each thread Qt's painting pool starts opens
+    // one when it gets round to it, which can fall on either side of a
+    // command, and nothing of ours opens them.
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/self/fd", error), end; !error && it != end;
          it.increment(error)) {
-        ++things.descriptors;
         std::error_code ignored;
-        things.what += " " + std::filesystem::read_symlink(it->path(), ignored).string();
+        const std::string target = std::filesystem::read_symlink(it->path(), ignored).string();
+        if (target == "anon_inode:[eventfd]") continue;
+        ++things.descriptors;
+        things.what += " " + target;
     }
     things.internetHandles = platform::InternetHandleCount();
     things.busyCursor = platform::BusyCursorCount();
