@@ -175,7 +175,8 @@ TEST(Pages, APageFromTheCacheIsKeptOnlyAMoment) {
     RegistryFixture fixture(Blocks());
     fixture.Answer("arin", "20.0.0.1", Record("20.0.0.0", "20.0.0.255"));
     service::LookupService lookups(fixture.Options(&clock));
-    lookupd::FrontDesk desk(lookups, {kLookupHost, kMakerHost}, std::nullopt, 0, 200ms);
+    // A second is long enough that a busy machine cannot let it lapse by chance.
+    lookupd::FrontDesk desk(lookups, {kLookupHost, kMakerHost}, std::nullopt, 0, 1s);
     const auto ask = [&] {
         lookupd::LogEntry log;
         const std::string body = desk.Handle("GET", Query("20.0.0.1"), "127.0.0.1", log).body;
@@ -187,7 +188,7 @@ TEST(Pages, APageFromTheCacheIsKeptOnlyAMoment) {
     clock.now += std::chrono::hours(25);  // the service's record has expired
     EXPECT_EQ(ask(), std::pair(std::string("hit"), kept)) << "still within the moment";
     EXPECT_EQ(fixture.RequestCount(), 1u);
-    std::this_thread::sleep_for(250ms);
+    std::this_thread::sleep_for(1100ms);
     EXPECT_EQ(ask().first, "miss");
     EXPECT_EQ(fixture.RequestCount(), 2u) << "asked again once the moment had passed";
 }
